@@ -1,0 +1,224 @@
+// Mail: the mailto link as the mail program decodes it, the attachment mail
+// through xdg-email, and the mail text files.
+#include "output/mail_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QUrl>
+#include <QUrlQuery>
+#include <filesystem>
+
+#include "app/file_commands.h"
+#include "app/narvo_doc.h"
+#include "record/board.h"
+#include "record/datetime.h"
+#include "record/mail_text.h"
+#include "record/notation.h"
+#include "record/record.h"
+#include "record/record_reader.h"
+#include "record/text.h"
+#include "settings/env.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/record_building.h"
+#include "view/navigation.h"
+#include "record/clipboard_text.h"
+#include "record/header.h"
+
+namespace {
+
+std::string U8(const std::u16string& s) { return Utf16ToUtf8(s); }
+
+class MailTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureQtApp();
+    ResetEnvDefaults();
+    InitSquareTables();
+    InstallMoveNotation();
+    ASSERT_EQ(InitRecordPool(g_Record, 2000), 0);
+    Load("variations.zr2u");
+    previous = SetMailUrlOpener([this](const std::string& url) {
+      links.push_back(url);
+      return openResult;
+    });
+  }
+  void TearDown() override {
+    SetMailUrlOpener(previous);
+    ResetEnvDefaults();
+  }
+  void Load(const char* name) {
+    const std::u16string path = PathFromNative(std::string(NARVO_TEST_DATA) + "/records/" + name);
+    ASSERT_EQ(ReadRecordFile(true, path), 0);
+    g_szRecordFilePath = path;
+    g_szRecordTitle = u"変化";
+  }
+  // The link as the mail program reads it: subject and body decoded.
+  struct Decoded {
+    std::string to, subject, body;
+  };
+  Decoded Send() {
+    links.clear();
+    SendRecordByMail(nullptr);
+    EXPECT_EQ(links.size(), 1u);
+    if (links.empty()) return {};
+    const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(links[0]), QUrl::StrictMode);
+    EXPECT_TRUE(url.isValid());
+    EXPECT_EQ(url.scheme(), "mailto");
+    const QUrlQuery q(url.query(QUrl::FullyEncoded));
+    return {url.path().toStdString(), q.queryItemValue("subject", QUrl::FullyDecoded).toStdString(),
+            q.queryItemValue("body", QUrl::FullyDecoded).toStdString()};
+  }
+  RecordingUi ui;
+  MailUrlOpener previous;
+  std::vector<std::string> links;
+  bool openResult = true;
+};
+
+TEST_F(MailTest, DefaultTemplatesGreetTheSideToMoveAndCarryThePosition) {
+  g_Record.header.firstPlayer = u"先太郎";
+  g_Record.header.secondPlayer = u"後花子";
+  g_Record.header.userItems[4] = u"taro+kifu@example.jp";
+  std::u16string board0;
+  FormatBoardDiagram(board0, g_Board);
+  Decoded d = Send();
+  EXPECT_EQ(d.to, "taro+kifu@example.jp");
+  EXPECT_EQ(d.subject, "第0手、開始局面にです。");
+  EXPECT_EQ(d.body, "先太郎さん、こんにちは。\r\n\r\n" + U8(board0) + "手数＝0    まで\r\n\r\n初手から\r\n");
+
+  GotoMoveNumberOnLine(1);
+  std::u16string board1;
+  FormatBoardDiagram(board1, g_Board);
+  d = Send();
+  EXPECT_EQ(d.subject, "第1手、に▲７六歩です。");
+  // The move has a comment, so %* of the position text breaks the line first.
+  EXPECT_EQ(d.body, "後花子さん、こんにちは。\r\n\r\n" + U8(board1) + "手数＝1  ▲７六歩  まで\r\n\r\n角道を開ける\r\n");
+  GotoMoveNumberOnLine(2);
+  d = Send();
+  EXPECT_TRUE(d.body.ends_with("まで\r\n")) << d.body;  // no comment, no break
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(MailTest, RecordCodeCarriesTheWholeTreeAndEveryValueArrivesEncoded) {
+  g_szNetMailBody = u"%k";
+  g_szNetMailSubject = u"a b&c#d%%e?f=g+h";
+  g_Record.bookmarks[0].name = u"a&b";
+  const Decoded d = Send();
+  EXPECT_EQ(d.subject, "a b&c#d%e?f=g+h");
+  EXPECT_EQ(d.body,
+            "\r\n*初手から\r\n&a&b\r\n▲７六歩\r\n*角道を開ける\r\n△３四歩    ▲２六歩\r\n&居飛車\r\n"
+            "△８四歩\r\n*ここで中断\r\nまで4手で中断\r\n\r\n変化：2手\r\n△８四歩    ▲２六歩\r\n"
+            "*二行目の\r\n*コメント\r\n△８五歩\r\n変化：3手\r\n▲６八銀    △８五歩\r\n&深い変化\r\n"
+            "\r\n変化：1手\r\n▲２六歩    △８四歩");
+  // Inside the values only unreserved characters and %XX escapes.
+  const std::string& link = links[0];
+  const size_t q = link.find('?');
+  const std::string values = link.substr(q + 1);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const char c = values[i];
+    if (c == '%') {
+      ASSERT_TRUE(i + 2 < values.size() && isxdigit(values[i + 1]) && isxdigit(values[i + 2])) << i;
+      continue;
+    }
+    if (values.compare(i, 8, "subject=") == 0 || values.compare(i, 6, "&body=") == 0) {
+      i += values[i] == '&' ? 5 : 7;
+      continue;
+    }
+    EXPECT_TRUE(isalnum((unsigned char)c) || c == '-' || c == '.' || c == '_' || c == '~')
+        << "raw '" << c << "' at " << i;
+  }
+  EXPECT_NE(link.find("%0D%0A"), std::string::npos);
+}
+
+TEST_F(MailTest, EachCodeOfTheMailTemplate) {
+  RecordHeader& h = g_Record.header;
+  h.firstPlayer = u"先";
+  h.secondPlayer = u"後";
+  h.startTime = u"2009/01/02(金) 10:00";
+  h.endTime = u"2009/01/03 18:00";
+  h.event = u"棋戦";
+  h.notes = u"備考";
+  h.award = u"受賞";
+  h.category = u"分類";
+  h.userItems[0] = u"U1";
+  g_Record.current->comment = nullptr;
+  g_szToday = u"古い日付";
+  GotoMoveNumberOnLine(2);
+  struct Row {
+    const char16_t* tmpl;
+    const char* expected;
+  } rows[] = {
+      {u"%a", "３四歩"},        {u"%A", "△３四歩"},  {u"%p", "７六歩"},     {u"%P", "▲７六歩"},
+      {u"%b/%w", "先/後"},      {u"%h", "後"},       {u"%o", "先"},         {u"%n", "2"},
+      {u"%g", "2009/01/02"},    {u"%G", "2009/01/02(金) 10:00"},           {u"%e", "2009/01/03"},
+      {u"%E", "2009/01/03 18:00"}, {u"%i", "棋戦"}, {u"%1", "U1"},         {u"%0", "%0"},
+      {u"%%", "%"},             {u"%/0", "備考"},    {u"%/9", "分類"},      {u"%/a", "受賞"},
+      {u"%/x", ""},             {u"%c", "\r\n"},     {u"%f", "variations.zr2u"},
+      {u"%F", "/x/variations.zr2u"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(U8(r.tmpl));
+    std::u16string out;
+    ExpandSendMailTemplate(out, r.tmpl, true, {u"variations.zr2u", u"/x/variations.zr2u", u"変化"});
+    EXPECT_EQ(U8(out), r.expected);
+  }
+  // %y and %t are formed afresh for each mail.
+  std::u16string out;
+  ExpandSendMailTemplate(out, u"%y", true, {});
+  EXPECT_EQ(out, FormatToday(false));
+  EXPECT_TRUE(ui.boxes.empty());
+
+  // %p: the start position's word at move 0, nothing at move 1.
+  GotoMoveNumberOnLine(0);
+  out.clear();
+  ExpandSendMailTemplate(out, u"[%p]", true, {});
+  EXPECT_EQ(U8(out), "[開始局面]");
+  GotoMoveNumberOnLine(1);
+  out.clear();
+  ExpandSendMailTemplate(out, u"[%p][%*]", true, {});
+  EXPECT_EQ(U8(out), "[][角道を開ける\r\n]");
+
+  // An unknown code: its message, once per use, and the mail is still built.
+  out.clear();
+  ExpandSendMailTemplate(out, u"a%qb%q", true, {});
+  EXPECT_EQ(out, u"ab");
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[0].text, u"%q は、使用できません。");
+  EXPECT_EQ(ui.boxes[0].caption, u"メール書式エラー");
+}
+
+TEST_F(MailTest, LinkTheSystemCannotOpenIsReported) {
+  openResult = false;
+  SendRecordByMail(nullptr);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。本文が長過ぎたと思われます。");
+  EXPECT_EQ(ui.boxes[0].flags & 0xF0, kMbIconError);
+}
+
+TEST_F(MailTest, ResultLineNamesTheRightSide) {
+  struct Row {
+    int code;
+    const char* last;  // the text's end; "" for no result line at all
+  } rows[] = {
+      {kEndResign, "まで2手で後手の勝ち\r\n"},    {kEndSuspend, "まで2手で中断\r\n"},
+      {kEndIllegalLoss, "まで2手で先手の反則負け\r\n"}, {kEndIllegalWin, "まで2手で先手の反則勝ち\r\n"},
+      {kEndImpasse, "まで2手で持将棋\r\n"},       {kEndMate, "まで2手詰\r\n"},
+      {kEndRepetition, "まで2手で千日手\r\n"},    {kEndNoMate, "まで2手で不詰\r\n"},
+      {kEndTimeLoss, "まで2手で時間切れにより後手の勝ち\r\n"}, {kEndEnteringKing, "△３四歩\r\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.code);
+    ASSERT_EQ(InitRecordPool(g_Record, 100), 0);
+    g_Record.appendMode = 1;
+    SetInitialBoard(g_Board);
+    CopyBoardState(g_StartBoard, g_Board);
+    AddMoveAndGo(77 | 76 << 8);
+    AddMoveAndGo(33 | 34 << 8);
+    AddMoveAndGo(kEndFrom | r.code << 8);
+    std::u16string text;
+    BuildMailRecord(text);
+    EXPECT_TRUE(U8(text).ends_with(r.last)) << U8(text);
+  }
+}
+
+}  // namespace
