@@ -718,9 +718,13 @@ int WriteZr2Moves(bool utf8, RecordTextFile& file, const RecordNode* node, int n
       const int prevTo = path.to[i - 1];
       path.Set(i, nd->to, 0);
       const std::u16string* mark = BookmarkOf(marks, nd);
-      // An end of game with nothing attached is told by the result line alone.
-      if (IsEndNode(*nd) && !nd->comment && !mark) {
+      // An end of game without a comment is told by the result line alone:
+      // other readers refuse an end written as a move. Its bookmark follows
+      // that line, where the reader puts it back on the end.
+      const bool endByResult = IsEndNode(*nd) && !nd->comment;
+      if (endByResult) {
         endLine();
+        if (nd->firstChild) WriteBookmarkLine(utf8, file, mark);
       } else {
         const int target = (column - 1) * cell;
         if (width < target) {
@@ -744,6 +748,7 @@ int WriteZr2Moves(bool utf8, RecordTextFile& file, const RecordNode* node, int n
         ++k;
       } else {
         WriteResultLine(file, nd, k);
+        if (endByResult) WriteBookmarkLine(utf8, file, mark);
         width = 0;
         column = 1;
         nd = nullptr;
