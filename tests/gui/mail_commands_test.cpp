@@ -431,29 +431,41 @@ TEST_F(AttachmentMailTest, EmptyFieldsAreLeftOutForTheUserToFillIn) {
 }
 
 TEST_F(AttachmentMailTest, ARecipientThatIsNoPlainAddressStartsNothing) {
-  const char16_t* hostile[] = {
-      u"mailto:friend@example.org?attach=/home/u/.ssh/id_rsa&bcc=thief@evil.example",
-      u"friend@example.org?bcc=thief@evil.example",
-      u"friend@example.org&attach=/etc/passwd",
-      u"Friend <friend@example.org>",
-      u"friend@example.org --attach /etc/passwd",
-      u"friend@example.org\nBcc: thief@evil.example",
-      u"a@b@example.org",
-      u"--utf8",
-      u"friend%40example.org",
-      u"\x01friend@example.org",
+  struct Row {
+    const char16_t* to;
+    const char16_t* refused;  // the part the box names; the whole when null
   };
-  for (const char16_t* to : hostile) {
-    SCOPED_TRACE(U8(to));
+  const Row hostile[] = {
+      {u"mailto:friend@example.org?attach=/home/u/.ssh/id_rsa&bcc=thief@evil.example"},
+      {u"friend@example.org?bcc=thief@evil.example"},
+      {u"friend@example.org&attach=/etc/passwd"},
+      {u"Friend <friend@example.org>"},
+      {u"friend@example.org --attach /etc/passwd"},
+      {u"friend@example.org\nBcc: thief@evil.example"},
+      {u"a@b@example.org"},
+      {u"--utf8"},
+      {u"friend%40example.org"},
+      {u"\x01friend@example.org"},
+      // Each address is an argument of its own: a leading "-" makes an option.
+      {u"--attach@x.com"},
+      {u"-x@y.z"},
+      {u"friend@example.org,--attach@x.com", u"--attach@x.com"},
+  };
+  for (const Row& r : hostile) {
+    SCOPED_TRACE(U8(r.to));
     ui.boxes.clear();
     std::remove(argsFile.c_str());
-    g_Record.header.userItems[4] = to;
+    g_Record.header.userItems[4] = r.to;
     SendRecordByMapiMail(nullptr);
     EXPECT_EQ(Args(), "");
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text.rfind(u"宛先(", 0), 0u);
-    EXPECT_NE(ui.boxes[0].text.find(u")はメールアドレスではありません。"), std::u16string::npos);
+    EXPECT_EQ(ui.boxes[0].text,
+              u"宛先(" + std::u16string(r.refused ? r.refused : r.to) + u")はメールアドレスではありません。");
   }
+  // A "-" inside an address is no option.
+  g_Record.header.userItems[4] = u"a-b@x-y.example.jp";
+  SendRecordByMapiMail(nullptr);
+  EXPECT_TRUE(Args().ends_with("\n--\na-b@x-y.example.jp\n--\n")) << Args();
 }
 
 // A mail program that keeps xdg-email waiting does not stop the window: the
