@@ -21,9 +21,11 @@
 #include "record/notation.h"
 #include "record/record.h"
 #include "record/record_reader.h"
+#include "record/record_writer.h"
 #include "record/text.h"
 #include "settings/env.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/record_dump.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/record_building.h"
 #include "view/navigation.h"
@@ -311,6 +313,39 @@ TEST_F(MailFileTest, TheFilesHoldTheMailTemplateOfThePositionFile) {
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[0].text, u"メール書式エラー(%0)");
   EXPECT_EQ(ui.boxes[1].text, u"メール保存エラー(" + folder + u"変化.mal)");
+}
+
+// %K is the record as the ZR2 file's writer gives it in the code page, less
+// the turned board's line; comments wrap by the bytes the file holds, in the
+// template's own code and in the position text alike.
+TEST_F(MailFileTest, TheRecordAndCommentsAreWrittenAsTheRecordFileWritesThem) {
+  g_nMailSaveMode = 0;
+  g_bBoardFlipped = 0;
+  const std::string before = DumpRecord(g_Record);
+  g_bBoardFlipped = 1;
+  g_szMailFormat1 = u"題%c%K";
+  WriteMailFile(nullptr);
+  std::string bytes = Bytes(folder + u"変化.mal");
+  RecordTextFile zr2;
+  zr2.OpenMemory(false);
+  ASSERT_EQ(WriteZr2Record(zr2, false, true), 0);
+  EXPECT_EQ(bytes, Utf16ToAnsi(u"題\r\n") + zr2.Bytes());
+  EXPECT_EQ(bytes.find(Utf16ToAnsi(u"盤面回転")), std::string::npos);
+  EXPECT_NE(bytes.find(Utf16ToAnsi(u"\r\n変化：   2手\r\n")), std::string::npos);
+  EXPECT_TRUE(ui.boxes.empty());
+  // Read back, the same record.
+  g_bBoardFlipped = 0;
+  ASSERT_EQ(ReadRecordBytes(false, bytes), 0) << U8(g_strRecordReadError);
+  EXPECT_EQ(DumpRecord(g_Record), before);
+
+  ASSERT_EQ(AppendComment(g_Record, 0, u"あいうえおかきくけこさしすせそたち"), 0);
+  g_bCommentAutoWrap = 1;
+  g_nCommentWrapColumn = 17;
+  g_szBoardTextFormat = u"%*";
+  g_szMailFormat1 = u"%*%d";
+  WriteMailFile(nullptr);
+  const std::u16string wrapped = u"*初手から\r\n*あいうえおかきく\r\n*けこさしすせそた\r\n*ち\r\n";
+  EXPECT_EQ(Bytes(folder + u"変化.mal"), Utf16ToAnsi(wrapped + wrapped));
 }
 
 TEST_F(MailFileTest, AFailedWriteIsReportedAndLeavesNoFile) {
