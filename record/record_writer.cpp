@@ -732,6 +732,7 @@ int WriteZr2Moves(bool utf8, RecordTextFile& file, const RecordNode* node, int n
       const bool endByResult = IsEndNode(*nd) && !nd->comment;
       if (endByResult) {
         endLine();
+        // An end that moves follow has no result line to wait for.
         if (nd->firstChild) WriteBookmarkLine(utf8, file, mark);
       } else {
         const int target = (column - 1) * cell;
