@@ -87,7 +87,7 @@ TEST_F(ClipboardCopyTest, EachCopyPutsItsWholeTextAndTellsWhichKind) {
        [] { std::u16string t; AppendEnglishRecord(t, true); return t; },
        "クリップボードへ英語表記棋譜を出力しました。"},
       {[] { CopyEnglishPositionToClipboard(nullptr); },
-       [] { std::u16string t; AppendEnglishPosition(t, u"変化", false); return t; },
+       [] { std::u16string t; AppendEnglishPosition(t, u"変化", true); return t; },
        "クリップボードへ英語表記局面を出力しました。"},
   };
   for (const Case& c : cases) {
