@@ -21,7 +21,7 @@ void BM_EnglishRecord(benchmark::State& state) {
   size_t size = 0;
   for (auto _ : state) {
     std::u16string text;
-    AppendEnglishRecord(text);
+    AppendEnglishRecord(text, true);
     size = text.size();
     benchmark::DoNotOptimize(text.data());
   }

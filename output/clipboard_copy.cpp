@@ -77,7 +77,7 @@ void CopyMail2ToClipboard(CNarvoView*) {
 
 void CopyEnglishRecordToClipboard(CNarvoView*) {
   std::u16string text;
-  AppendEnglishRecord(text);
+  AppendEnglishRecord(text, true);
   PutOnClipboard(text, u"クリップボードへ英語表記棋譜を出力しました。", u"エラー");
 }
 

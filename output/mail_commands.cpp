@@ -21,6 +21,7 @@
 #include "record/datetime.h"
 #include "record/mail_text.h"
 #include "record/record.h"
+#include "record/record_writer.h"
 #include "record/text.h"
 #include "record/ui_port.h"
 #include "settings/env.h"
@@ -66,14 +67,15 @@ void ShowMailSaved(const std::u16string& path) {
 // A refused template code is told by the expander and then counts as a
 // failed write, though what could be expanded is written.
 bool WriteMailText(const std::u16string& path, int which) {
-  std::u16string text;
+  RecordTextFile text;
+  text.OpenMemory(false);
   const int expanded = ExpandMailTemplate(text, which, g_szRecordTitle);
   std::string bytes;
   if (g_nMailSaveMode != 0) {
     std::error_code ec;
     if (std::filesystem::exists(PathToNative(path), ec) && !ReadFileBytes(path, bytes)) return false;
   }
-  bytes += Utf16ToAnsi(text);
+  bytes += text.Bytes();
   return WriteFileAtomically(path, bytes) && expanded == 0;
 }
 

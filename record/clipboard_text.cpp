@@ -541,17 +541,21 @@ void RefuseCode(TemplateKind kind, char16_t code) {
               kind == TemplateKind::Mail ? u"メール書式エラー" : u"局面書式エラー");
 }
 
-// The position file's text: the template, then the side-to-move line.
+// The position file's text for a file in that encoding: the template, then
+// the side-to-move line.
 bool ExpandTemplate(std::u16string& out, std::u16string_view tmpl, TemplateKind kind,
-                    std::u16string_view title);
-void AppendPositionFileText(std::u16string& out, std::u16string_view title) {
-  ExpandTemplate(out, g_szBoardTextFormat, TemplateKind::FilePosition, title);
+                    std::u16string_view title, bool utf8 = true, RecordTextFile* output = nullptr);
+void AppendPositionFileText(std::u16string& out, std::u16string_view title, bool utf8) {
+  ExpandTemplate(out, g_szBoardTextFormat, TemplateKind::FilePosition, title, utf8);
   AppendSideToMoveLine(out);
 }
 
 // Expands tmpl into out; false when a code was refused (the message shown).
+// The file kinds' text is for a file in the encoding utf8 names. The mail
+// file's record is written into output by the record writer, after out so
+// far; the caller writes the rest of out after the expansion.
 bool ExpandTemplate(std::u16string& out, std::u16string_view tmpl, TemplateKind kind,
-                    std::u16string_view title) {
+                    std::u16string_view title, bool utf8, RecordTextFile* output) {
   const RecordHeader& h = g_Record.header;
   const int n = g_Record.moveNumber;
   const bool mail = kind == TemplateKind::Mail;
@@ -584,7 +588,7 @@ bool ExpandTemplate(std::u16string& out, std::u16string_view tmpl, TemplateKind 
       case u'n': AppendDecimal(out, n); continue;
       case u'c': out += kCrLf; continue;
       case u'd':
-        if (fileMail) AppendPositionFileText(out, title);
+        if (fileMail) AppendPositionFileText(out, title, utf8);
         else if (mail) AppendPositionText(out, title);
         else if (file) {
           // The file's diagram has no player lines.
@@ -630,11 +634,21 @@ bool ExpandTemplate(std::u16string& out, std::u16string_view tmpl, TemplateKind 
       case u't': out += g_szNowTime; continue;
       case u'k':
         if (!mail && !fileMail) break;
-        WriteZr2ToBuffer(out, kZr2WholeTree);
+        if (fileMail) {
+          // The record as its file holds it, from the record file's writer.
+          WriteCrLfText(*output, out, utf8);
+          out.clear();
+          WriteZr2Record(*output, utf8, true);
+        } else {
+          WriteZr2ToBuffer(out, kZr2WholeTree);
+        }
         continue;
       case u'*':
         if (mail) break;
-        if (g_Record.current && g_Record.current->comment) AppendCommentLines(g_Record.current->comment, out);
+        if (!g_Record.current || !g_Record.current->comment) continue;
+        // A file's comment wraps by what the file holds, as the record files'.
+        if (file || fileMail) AppendFileCommentLines(out, g_Record.current->comment, utf8, kCrLf);
+        else AppendCommentLines(g_Record.current->comment, out);
         continue;
       case u'0':
         if (mail || fileMail) break;
@@ -677,17 +691,21 @@ int AppendMailText(std::u16string& text, int which, std::u16string_view recordTi
   return 0;
 }
 
-int ExpandMailTemplate(std::u16string& text, int which, std::u16string_view recordTitle) {
+int ExpandMailTemplate(RecordTextFile& file, int which, std::u16string_view recordTitle) {
   g_szToday = FormatToday(false);
   g_szNowTime = FormatNowTime();
-  return ExpandTemplate(text, which == 1 ? g_szMailFormat1 : g_szMailFormat2, TemplateKind::FileMail, recordTitle)
-             ? 0
-             : 1;
+  std::u16string text;
+  const bool utf8 = file.IsUtf8();
+  const bool known = ExpandTemplate(text, which == 1 ? g_szMailFormat1 : g_szMailFormat2, TemplateKind::FileMail,
+                                    recordTitle, utf8, &file);
+  WriteCrLfText(file, text, utf8);
+  if (file.Failed()) return 2;
+  return known ? 0 : 1;
 }
 
 int ExpandPositionTemplate(RecordTextFile& file, bool utf8, std::u16string_view recordTitle) {
   std::u16string text;
-  AppendPositionFileText(text, recordTitle);
+  AppendPositionFileText(text, recordTitle, utf8);
   WriteCrLfText(file, text, utf8);
   return file.Failed() ? 2 : 0;
 }

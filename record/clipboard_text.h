@@ -78,11 +78,12 @@ void AppendSideToMoveLine(std::u16string& text);
 void AppendPositionText(std::u16string& text, std::u16string_view recordTitle);
 // メール書式１ (which 1) or メール書式２ expanded as the clipboard's mail text.
 int AppendMailText(std::u16string& text, int which, std::u16string_view recordTitle);
-// メール書式１ (which 1) or メール書式２ expanded as the mail text files hold it
-// (CR LF line ends): the position file's codes, %d the position file's text,
-// %k the whole record. 0, or 1 when a code was refused (told in a box; the
-// rest is expanded all the same).
-int ExpandMailTemplate(std::u16string& text, int which, std::u16string_view recordTitle);
+// メール書式１ (which 1) or メール書式２ expanded into the open output as the mail
+// text files hold it: the position file's codes, %d the position file's text,
+// %k the whole record as the ZR2 file's writer gives it (no 盤面回転 line),
+// all in the output's encoding. 0; 1 when a code was refused (told in a box;
+// the rest is expanded all the same); 2 when a write failed.
+int ExpandMailTemplate(RecordTextFile& file, int which, std::u16string_view recordTitle);
 // The %"name" code: tmpl starts just after the opening quote. Appends the
 // file's text (LF as CR LF) and returns the template position after the
 // closing quote.

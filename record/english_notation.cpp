@@ -47,6 +47,13 @@ void AppendSquare(std::u16string& text, int sq) {
 
 bool SecondPlayerStarted() { return g_StartBoard.sideToMove != kSente; }
 
+// A comment as "*" lines: on the clipboard wrapped by UTF-16 units, in a
+// file by the bytes it holds in the code page, as the record files wrap.
+void AppendEnglishComment(std::u16string& text, std::u16string_view comment, bool clipboard) {
+  if (clipboard) AppendCommentLines(comment, text);
+  else AppendFileCommentLines(text, comment, false, kCrLf);
+}
+
 }  // namespace
 
 std::u16string FormatMoveEnglish(int to, int from, int piece, int captured, int flags, int width) {
@@ -182,7 +189,8 @@ void AppendEnglishPosition(std::u16string& text, std::u16string_view title, bool
       case u't': text += g_szNowTime; continue;
       case u'"': i += AppendIncludedFile(std::u16string_view(tmpl).substr(i + 1), text); continue;
       case u'*':
-        if (g_Record.current && g_Record.current->comment) AppendCommentLines(g_Record.current->comment, text);
+        if (g_Record.current && g_Record.current->comment)
+          AppendEnglishComment(text, g_Record.current->comment, clipboard);
         continue;
       case u'%': text += u'%'; continue;
       case u'{': text += u'{'; continue;
@@ -208,7 +216,7 @@ std::u16string MoveText(const RecordNode* node, int width) {
 
 }  // namespace
 
-void AppendEnglishMoveList(std::u16string& text, bool numbers) {
+void AppendEnglishMoveList(std::u16string& text, bool numbers, bool clipboard) {
   const std::vector<const RecordNode*> nodes = GetLineNodes(g_Record);
   const int perLine = g_nEngMovesPerLine;
   const int cell = numbers ? 10 : 8;
@@ -240,14 +248,14 @@ void AppendEnglishMoveList(std::u16string& text, bool numbers) {
     }
     if (nodes[k]->comment) {
       if (c > 1) text += kCrLf;
-      AppendCommentLines(nodes[k]->comment, text);
+      AppendEnglishComment(text, nodes[k]->comment, clipboard);
       c = 1;
       w = 0;
     }
   }
 }
 
-void AppendEnglishRecord(std::u16string& text) {
+void AppendEnglishRecord(std::u16string& text, bool clipboard) {
   if (g_Board.handicap != kHandicapEven && g_Board.handicap >= 0 && g_Board.handicap < kHandicapCount)
     text += FormatU16(u"Handicap: %s", kHandicapNames[g_Board.handicap]) + kCrLf;
   const RecordHeader& h = g_Record.header;
@@ -265,9 +273,9 @@ void AppendEnglishRecord(std::u16string& text) {
   for (const RecordNode* n : nodes)
     if (n->comment) room += 2 * std::char_traits<char16_t>::length(n->comment) + 8;
   text.reserve(room);
-  if (g_Record.Root() && g_Record.Root()->comment) AppendCommentLines(g_Record.Root()->comment, text);
+  if (g_Record.Root() && g_Record.Root()->comment) AppendEnglishComment(text, g_Record.Root()->comment, clipboard);
   if (g_nEngRecordStyle == 1 || g_nEngRecordStyle == 2) {
-    AppendEnglishMoveList(text, g_nEngRecordStyle == 1);
+    AppendEnglishMoveList(text, g_nEngRecordStyle == 1, clipboard);
   } else {
     const bool secondStarted = SecondPlayerStarted();
     const int perLine = g_nEngMovesPerLine;
@@ -290,7 +298,7 @@ void AppendEnglishRecord(std::u16string& text) {
       endColumn(last);
       if (nodes[k]->comment) {
         if (c > 0) text += kCrLf;
-        AppendCommentLines(nodes[k]->comment, text);
+        AppendEnglishComment(text, nodes[k]->comment, clipboard);
         c = 0;
       }
     }
@@ -313,7 +321,7 @@ int WriteCp932File(std::u16string_view path, const std::u16string& text) {
 
 int SaveEnglishRecord(std::u16string_view path) {
   std::u16string text;
-  AppendEnglishRecord(text);
+  AppendEnglishRecord(text, false);
   return WriteCp932File(path, text);
 }
 

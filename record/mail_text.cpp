@@ -287,6 +287,9 @@ bool SplitPlainMailAddresses(std::u16string_view text, std::vector<std::u16strin
   addresses.clear();
   bad.clear();
   auto plain = [](std::u16string_view a) {
+    // Each address is an argument of its own: one starting with "-" would
+    // be read as an option.
+    if (a.empty() || a[0] == u'-') return false;
     const size_t at = a.find(u'@');
     if (at == 0 || at == std::u16string_view::npos || at + 1 >= a.size() ||
         a.find(u'@', at + 1) != std::u16string_view::npos)

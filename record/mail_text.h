@@ -23,8 +23,9 @@ void BuildMailRecord(std::u16string& out);
 
 // The recipients of the attachment mail as plain addresses, split at ","
 // ("local@domain", ASCII letters, digits and ".", "_", "+", "-" only, one
-// "@"). False when any part is no such address (a scheme, "?", "&", "<",
-// blanks, control characters...): bad then holds the first such part.
+// "@", not starting with "-"). False when any part is no such address (a
+// scheme, "?", "&", "<", blanks, control characters, a leading "-"...): bad
+// then holds the first such part.
 bool SplitPlainMailAddresses(std::u16string_view text, std::vector<std::u16string>& addresses,
                              std::u16string& bad);
 

@@ -395,57 +395,65 @@ namespace {
 // One line of a comment as "*" lines of at most `column` (UTF-16 units in
 // UTF-8, bytes in the ANSI code page; a pair or a double-byte character is
 // never split).
-void WrapCommentLine(bool utf8, RecordTextFile& file, std::u16string_view comment, int column) {
-  // One buffer for every comment of a write: no allocation per line.
-  static thread_local std::u16string out;
-  out.assign(1, u'*');
+void AppendWrappedCommentLine(std::u16string& out, std::u16string_view line, int column, bool utf8,
+                              std::u16string_view eol) {
+  out += u'*';
   int used = 0;
-  const size_t end = comment.size();
+  const size_t end = line.size();
   for (size_t k = 0; k < end;) {
-    size_t len = (IsHighSurrogate(comment[k]) && k + 1 < end && IsLowSurrogate(comment[k + 1])) ? 2 : 1;
-    int w = utf8 ? int(len) : (len == 2 ? 1 : AnsiWidth(comment[k]));
+    size_t len = (IsHighSurrogate(line[k]) && k + 1 < end && IsLowSurrogate(line[k + 1])) ? 2 : 1;
+    int w = utf8 ? int(len) : (len == 2 ? 1 : AnsiWidth(line[k]));
     if (used > 0 && used + w > column) {
-      out.push_back(u'\n');
-      out.push_back(u'*');
+      out += eol;
+      out += u'*';
       used = 0;
     }
-    out.append(comment.substr(k, len));
+    out.append(line.substr(k, len));
     used += w;
     k += len;
   }
-  out += u'\n';
-  file.Write(out, utf8);
+  out += eol;
 }
 
 }  // namespace
 
-void WriteCommentLines(bool utf8, RecordTextFile& file, std::u16string_view comment) {
+void AppendFileCommentLines(std::u16string& text, std::u16string_view comment, bool utf8,
+                            std::u16string_view eol) {
   const bool wrap = g_bCommentAutoWrap && g_nCommentWrapColumn >= 1;
   const int column = g_nCommentWrapColumn;
   const size_t n = comment.size();
-  // In UTF-8 a comment with no line to break goes in place in one go.
-  if (utf8 && file.IsOpen() && (!wrap || n <= size_t(column))) {
-    file.Done(EncodeUtf8CommentLines(file.Room(Utf8Room(n) + 3), comment));
-    return;
-  }
   size_t i = 0;
   while (i < n) {
     // One line of the comment: up to LF, CR LF or a lone CR (a lone CR would
     // end the line when the file is read back, so it is written as a break).
     size_t end = i;
     while (end < n && comment[end] != u'\n' && comment[end] != u'\r') ++end;
-    if (!wrap || (utf8 && end - i <= size_t(column))) {
-      // Nothing to break: the line as it stands, written in its pieces.
-      file.Write(u"*", utf8);
-      file.Write(comment.substr(i, end - i), utf8);
-      file.Write(u"\n", utf8);
+    const std::u16string_view line = comment.substr(i, end - i);
+    if (!wrap || (utf8 && line.size() <= size_t(column))) {
+      text += u'*';
+      text += line;
+      text += eol;
     } else {
-      WrapCommentLine(utf8, file, comment.substr(i, end - i), column);
+      AppendWrappedCommentLine(text, line, column, utf8, eol);
     }
     i = end;
     if (i < n && comment[i] == u'\r') ++i;
     if (i < n && comment[i] == u'\n') ++i;
   }
+}
+
+void WriteCommentLines(bool utf8, RecordTextFile& file, std::u16string_view comment) {
+  const bool wrap = g_bCommentAutoWrap && g_nCommentWrapColumn >= 1;
+  // In UTF-8 a comment with no line to break goes in place in one go.
+  if (utf8 && file.IsOpen() && (!wrap || comment.size() <= size_t(g_nCommentWrapColumn))) {
+    file.Done(EncodeUtf8CommentLines(file.Room(Utf8Room(comment.size()) + 3), comment));
+    return;
+  }
+  // One buffer for every comment of a write: no allocation per comment.
+  static thread_local std::u16string out;
+  out.clear();
+  AppendFileCommentLines(out, comment, utf8, u"\n");
+  file.Write(out, utf8);
 }
 
 std::u16string LfToCrLf(std::u16string_view source) {
@@ -718,9 +726,14 @@ int WriteZr2Moves(bool utf8, RecordTextFile& file, const RecordNode* node, int n
       const int prevTo = path.to[i - 1];
       path.Set(i, nd->to, 0);
       const std::u16string* mark = BookmarkOf(marks, nd);
-      // An end of game with nothing attached is told by the result line alone.
-      if (IsEndNode(*nd) && !nd->comment && !mark) {
+      // An end of game without a comment is told by the result line alone:
+      // other readers refuse an end written as a move. Its bookmark follows
+      // that line, where the reader puts it back on the end.
+      const bool endByResult = IsEndNode(*nd) && !nd->comment;
+      if (endByResult) {
         endLine();
+        // An end that moves follow has no result line to wait for.
+        if (nd->firstChild) WriteBookmarkLine(utf8, file, mark);
       } else {
         const int target = (column - 1) * cell;
         if (width < target) {
@@ -744,6 +757,7 @@ int WriteZr2Moves(bool utf8, RecordTextFile& file, const RecordNode* node, int n
         ++k;
       } else {
         WriteResultLine(file, nd, k);
+        if (endByResult) WriteBookmarkLine(utf8, file, mark);
         width = 0;
         column = 1;
         nd = nullptr;

@@ -143,6 +143,10 @@ int GetHeaderItemState(std::u16string_view name);
 // コメント改行桁 (UTF-16 units in UTF-8 mode, bytes in the ANSI code page; a
 // surrogate pair or a double-byte character is never split).
 void WriteCommentLines(bool utf8, RecordTextFile& file, std::u16string_view comment);
+// The same block appended to text, each line ended by eol, for a writer that
+// builds its text before it goes to a file in that encoding.
+void AppendFileCommentLines(std::u16string& text, std::u16string_view comment, bool utf8,
+                            std::u16string_view eol);
 // The ZRF move lines from node (move number n), each variation after the
 // end of the line it leaves. 0, or 2 when a write failed.
 int WriteMoveLines(bool utf8, RecordTextFile& file, const RecordNode* node, int n);

@@ -84,10 +84,10 @@ TEST_F(ClipboardCopyTest, EachCopyPutsItsWholeTextAndTellsWhichKind) {
        [] { std::u16string t; AppendMailText(t, 2, u"変化"); return t; },
        "クリップボードへメール(2)を出力しました。"},
       {[] { CopyEnglishRecordToClipboard(nullptr); },
-       [] { std::u16string t; AppendEnglishRecord(t); return t; },
+       [] { std::u16string t; AppendEnglishRecord(t, true); return t; },
        "クリップボードへ英語表記棋譜を出力しました。"},
       {[] { CopyEnglishPositionToClipboard(nullptr); },
-       [] { std::u16string t; AppendEnglishPosition(t, u"変化", false); return t; },
+       [] { std::u16string t; AppendEnglishPosition(t, u"変化", true); return t; },
        "クリップボードへ英語表記局面を出力しました。"},
   };
   for (const Case& c : cases) {

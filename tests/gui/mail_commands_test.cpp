@@ -21,9 +21,11 @@
 #include "record/notation.h"
 #include "record/record.h"
 #include "record/record_reader.h"
+#include "record/record_writer.h"
 #include "record/text.h"
 #include "settings/env.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/record_dump.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/record_building.h"
 #include "view/navigation.h"
@@ -313,6 +315,39 @@ TEST_F(MailFileTest, TheFilesHoldTheMailTemplateOfThePositionFile) {
   EXPECT_EQ(ui.boxes[1].text, u"メール保存エラー(" + folder + u"変化.mal)");
 }
 
+// %K is the record as the ZR2 file's writer gives it in the code page, less
+// the turned board's line; comments wrap by the bytes the file holds, in the
+// template's own code and in the position text alike.
+TEST_F(MailFileTest, TheRecordAndCommentsAreWrittenAsTheRecordFileWritesThem) {
+  g_nMailSaveMode = 0;
+  g_bBoardFlipped = 0;
+  const std::string before = DumpRecord(g_Record);
+  g_bBoardFlipped = 1;
+  g_szMailFormat1 = u"題%c%K";
+  WriteMailFile(nullptr);
+  std::string bytes = Bytes(folder + u"変化.mal");
+  RecordTextFile zr2;
+  zr2.OpenMemory(false);
+  ASSERT_EQ(WriteZr2Record(zr2, false, true), 0);
+  EXPECT_EQ(bytes, Utf16ToAnsi(u"題\r\n") + zr2.Bytes());
+  EXPECT_EQ(bytes.find(Utf16ToAnsi(u"盤面回転")), std::string::npos);
+  EXPECT_NE(bytes.find(Utf16ToAnsi(u"\r\n変化：   2手\r\n")), std::string::npos);
+  EXPECT_TRUE(ui.boxes.empty());
+  // Read back, the same record.
+  g_bBoardFlipped = 0;
+  ASSERT_EQ(ReadRecordBytes(false, bytes), 0) << U8(g_strRecordReadError);
+  EXPECT_EQ(DumpRecord(g_Record), before);
+
+  ASSERT_EQ(AppendComment(g_Record, 0, u"あいうえおかきくけこさしすせそたち"), 0);
+  g_bCommentAutoWrap = 1;
+  g_nCommentWrapColumn = 17;
+  g_szBoardTextFormat = u"%*";
+  g_szMailFormat1 = u"%*%d";
+  WriteMailFile(nullptr);
+  const std::u16string wrapped = u"*初手から\r\n*あいうえおかきく\r\n*けこさしすせそた\r\n*ち\r\n";
+  EXPECT_EQ(Bytes(folder + u"変化.mal"), Utf16ToAnsi(wrapped + wrapped));
+}
+
 TEST_F(MailFileTest, AFailedWriteIsReportedAndLeavesNoFile) {
   g_szCommFolder = folder + u"missing/";
   WriteMailFile(nullptr);
@@ -431,29 +466,41 @@ TEST_F(AttachmentMailTest, EmptyFieldsAreLeftOutForTheUserToFillIn) {
 }
 
 TEST_F(AttachmentMailTest, ARecipientThatIsNoPlainAddressStartsNothing) {
-  const char16_t* hostile[] = {
-      u"mailto:friend@example.org?attach=/home/u/.ssh/id_rsa&bcc=thief@evil.example",
-      u"friend@example.org?bcc=thief@evil.example",
-      u"friend@example.org&attach=/etc/passwd",
-      u"Friend <friend@example.org>",
-      u"friend@example.org --attach /etc/passwd",
-      u"friend@example.org\nBcc: thief@evil.example",
-      u"a@b@example.org",
-      u"--utf8",
-      u"friend%40example.org",
-      u"\x01friend@example.org",
+  struct Row {
+    const char16_t* to;
+    const char16_t* refused;  // the part the box names; the whole when null
   };
-  for (const char16_t* to : hostile) {
-    SCOPED_TRACE(U8(to));
+  const Row hostile[] = {
+      {u"mailto:friend@example.org?attach=/home/u/.ssh/id_rsa&bcc=thief@evil.example"},
+      {u"friend@example.org?bcc=thief@evil.example"},
+      {u"friend@example.org&attach=/etc/passwd"},
+      {u"Friend <friend@example.org>"},
+      {u"friend@example.org --attach /etc/passwd"},
+      {u"friend@example.org\nBcc: thief@evil.example"},
+      {u"a@b@example.org"},
+      {u"--utf8"},
+      {u"friend%40example.org"},
+      {u"\x01friend@example.org"},
+      // Each address is an argument of its own: a leading "-" makes an option.
+      {u"--attach@x.com"},
+      {u"-x@y.z"},
+      {u"friend@example.org,--attach@x.com", u"--attach@x.com"},
+  };
+  for (const Row& r : hostile) {
+    SCOPED_TRACE(U8(r.to));
     ui.boxes.clear();
     std::remove(argsFile.c_str());
-    g_Record.header.userItems[4] = to;
+    g_Record.header.userItems[4] = r.to;
     SendRecordByMapiMail(nullptr);
     EXPECT_EQ(Args(), "");
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text.rfind(u"宛先(", 0), 0u);
-    EXPECT_NE(ui.boxes[0].text.find(u")はメールアドレスではありません。"), std::u16string::npos);
+    EXPECT_EQ(ui.boxes[0].text,
+              u"宛先(" + std::u16string(r.refused ? r.refused : r.to) + u")はメールアドレスではありません。");
   }
+  // A "-" inside an address is no option.
+  g_Record.header.userItems[4] = u"a-b@x-y.example.jp";
+  SendRecordByMapiMail(nullptr);
+  EXPECT_TRUE(Args().ends_with("\n--\na-b@x-y.example.jp\n--\n")) << Args();
 }
 
 // A mail program that keeps xdg-email waiting does not stop the window: the

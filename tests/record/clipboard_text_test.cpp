@@ -393,6 +393,47 @@ TEST_F(ClipboardTextTest, PositionFilesByteForByteAndReadBack) {
   EXPECT_EQ(WritePositionFile(u"/nonexistent-dir/x.bod", u""), -1);
 }
 
+// The position file's comment wraps by what the file holds, as the record
+// files' comments do: bytes in the code page, UTF-16 units in UTF-8.
+TEST_F(ClipboardTextTest, PositionFileCommentsWrapAsTheRecordFilesDo) {
+  const std::u16string comment = u"あいうえおかきくけこさしすせそたち";
+  g_szBoardTextFormat = u"%*";
+  g_bCommentAutoWrap = 1;
+  g_nCommentWrapColumn = 17;
+  struct Case {
+    bool utf8;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {false, "*あいうえおかきく\n*けこさしすせそた\n*ち\n"},
+      {true, "*あいうえおかきくけこさしすせそたち\n"},
+  };
+  const std::u16string path = PathFromNative(std::filesystem::temp_directory_path().string()) +
+                              u"/narvo_wrap_" + IntToU16(::getpid()) + u".bod";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8 ? "UTF-8" : "CP932");
+    ASSERT_EQ(InitRecordPool(g_Record, 100), 0);
+    ASSERT_EQ(AppendComment(g_Record, 0, comment), 0);
+    g_bSaveUtf8 = c.utf8;
+    ASSERT_EQ(WritePositionFile(path, u"題"), 0);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    const std::u16string text = Crlf(c.lines);
+    EXPECT_EQ(bytes, c.utf8 ? Utf16ToUtf8(text, true) : Utf16ToAnsi(text));
+    // Read back, the comment is the one a record file of the same record gives.
+    RecordTextFile record;
+    record.OpenMemory(c.utf8);
+    ASSERT_EQ(WriteZr2Record(record, c.utf8, false), 0);
+    ASSERT_EQ(ReadRecordBytes(c.utf8, record.Bytes()), 0);
+    ASSERT_TRUE(g_Record.Root()->comment);
+    const std::u16string fromRecord = g_Record.Root()->comment;
+    ASSERT_EQ(ReadRecordFile(c.utf8, path), 0);
+    ASSERT_TRUE(g_Record.Root()->comment);
+    EXPECT_EQ(std::u16string(g_Record.Root()->comment), fromRecord);
+  }
+  std::filesystem::remove(PathToNative(path));
+}
+
 // ---- Paste and merge ----------------------------------------------------------------
 
 std::string WithoutTimes(const std::string& dump) { return std::regex_replace(dump, std::regex(" s[0-9]+"), ""); }

@@ -142,7 +142,7 @@ TEST_F(EnglishNotationTest, RecordInEachStyle) {
     g_nEngRecordStyle = c.style;
     g_nEngMovesPerLine = c.perLine;
     std::u16string text;
-    AppendEnglishRecord(text);
+    AppendEnglishRecord(text, true);
     EXPECT_EQ(Show(text), Show(Crlf(head + c.moves + "\n")));
   }
 }
@@ -153,7 +153,7 @@ TEST_F(EnglishNotationTest, SecondPlayerStartingLeavesTheFirstColumnEmpty) {
   AddMoveAndGo(Key(51, 42));
   AddMoveAndGo(Key(77, 76));
   std::u16string text;
-  AppendEnglishRecord(text);
+  AppendEnglishRecord(text, true);
   EXPECT_EQ(Show(text), Show(Crlf("Handicap: Rook    \n\n  1. ...   K-4b     2.P-7f   \n\n")));
 }
 
@@ -167,6 +167,29 @@ TEST_F(EnglishNotationTest, FilesAreCp932WithCrLf) {
   ASSERT_EQ(WriteEnglishPositionFile(PathFromNative(dir.Path("a.txt")), u"a"), 0);
   EXPECT_EQ(RawFileBytes(dir.Path("a.txt")), "\x8E\x52\x93\x63 P-7f\r\n");
   EXPECT_EQ(SaveEnglishRecord(PathFromNative(dir.Path("none/b.gam"))), -1);
+}
+
+// A file's comment wraps by the bytes it holds in the code page, as the
+// record files' do; the clipboard's by UTF-16 units.
+TEST_F(EnglishNotationTest, FileCommentsWrapByBytesAndClipboardCommentsByUnits) {
+  AddMoveAndGo(Key(77, 76));
+  ASSERT_EQ(AppendComment(g_Record, 1, u"あいうえおかきくけこさしすせそたち"), 0);
+  g_bCommentAutoWrap = 1;
+  g_nCommentWrapColumn = 17;
+  g_szEngBoardTextFormat = u"%*";
+  const std::string bytes = "*あいうえおかきく\n*けこさしすせそた\n*ち\n";
+  const std::string units = "*あいうえおかきくけこさしすせそたち\n";
+  const ScratchFolder dir("eng");
+  ASSERT_EQ(SaveEnglishRecord(PathFromNative(dir.Path("a.gam"))), 0);
+  EXPECT_EQ(RawFileBytes(dir.Path("a.gam")), Utf16ToAnsi(Crlf("\n  1.P-7f   \n" + bytes + "\n")));
+  ASSERT_EQ(WriteEnglishPositionFile(PathFromNative(dir.Path("a.txt")), u"a"), 0);
+  EXPECT_EQ(RawFileBytes(dir.Path("a.txt")), Utf16ToAnsi(Crlf(bytes)));
+  std::u16string text;
+  AppendEnglishRecord(text, true);
+  EXPECT_EQ(Show(text), Show(Crlf("\n  1.P-7f   \n" + units + "\n")));
+  text.clear();
+  AppendEnglishPosition(text, u"a", true);
+  EXPECT_EQ(Show(text), Show(Crlf(units)));
 }
 
 }  // namespace

@@ -541,18 +541,58 @@ TEST_F(RecordWriterTest, Zr2StylesAndColumns) {
   }
 }
 
-TEST_F(RecordWriterTest, Zr2EndOfGameIsAMoveOnlyWithNotesAttached) {
-  Play({{"７六歩(77)", 0}, {"３四歩(33)", 0}, {"中断", 0}});
-  RecordNode* end = g_Record.current->firstChild;
-  ASSERT_TRUE(end && IsEndNode(*end));
-  Rewind();
-  EXPECT_EQ(WriteToMemory(Format::Zr2, false), FileText("\n▲７六歩    △３四歩\nまで2手で中断\n", false));
-  ASSERT_EQ(SetBookmark(g_Record, NodeIndex(g_Record, end), u"終わり"), 0);
-  const std::string bytes = WriteToMemory(Format::Zr2, false);
-  EXPECT_EQ(bytes, FileText("\n▲７六歩    △３四歩    ▲中断\n&終わり\nまで2手で中断\n", false));
-  const std::string before = DumpRecord(g_Record);
-  ASSERT_EQ(ReadRecordBytes(false, bytes), 0);
-  EXPECT_EQ(DumpRecord(g_Record), before);
+// Other programs refuse a ZR2 file with an end of game written as a move: it
+// is one only when a comment hangs on it; a bookmark follows the result line.
+TEST_F(RecordWriterTest, Zr2EndOfGameIsAMoveOnlyWithACommentAttached) {
+  struct Case {
+    const char16_t* comment;
+    const char16_t* bookmark;
+    const char* moves;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "▲７六歩\nまで1手で先手の勝ち\n"},
+      {nullptr, u"しおり", "▲７六歩\nまで1手で先手の勝ち\n&しおり\n"},
+      {u"投了図", nullptr, "▲７六歩    △投了\n*投了図\nまで1手で先手の勝ち\n"},
+      {u"投了図", u"しおり", "▲７六歩    △投了\n*投了図\n&しおり\nまで1手で先手の勝ち\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moves);
+    ASSERT_EQ(InitRecordPool(g_Record, 100), 0);
+    SetInitialBoard(g_Board);
+    Play({{"７六歩(77)", 0}, {"投了", 0}});
+    RecordNode* end = g_Record.Root()->firstChild->firstChild;
+    ASSERT_TRUE(end && IsEndNode(*end));
+    if (c.comment) {
+      ASSERT_EQ(AppendComment(g_Record, 2, c.comment), 0);
+    }
+    if (c.bookmark) {
+      ASSERT_EQ(SetBookmark(g_Record, NodeIndex(g_Record, end), c.bookmark), 0);
+    }
+    Rewind();
+    const std::string before = DumpRecord(g_Record);
+    for (bool utf8 : {false, true}) {
+      SCOPED_TRACE(utf8 ? ".zr2u" : ".zr2");
+      const std::string bytes = WriteToMemory(Format::Zr2, utf8);
+      EXPECT_EQ(bytes, FileText(std::string(utf8 ? "#ZR2 version=2.0 encoding=UTF-8\n" : "") + "\n" + c.moves,
+                                utf8));
+      // Read back, the bookmark is on the end again.
+      ASSERT_EQ(ReadRecordBytes(utf8, bytes), 0) << Utf16ToUtf8(g_strRecordReadError);
+      EXPECT_EQ(DumpRecord(g_Record), before);
+    }
+  }
+
+  // Each line of play closes with its result and then its end's bookmark,
+  // the variations after it included.
+  const std::string tree =
+      "\n▲７六歩    △３四歩\nまで2手で中断\n&中断図\n\n変化：   2手\n△８四歩\n"
+      "まで2手で先手の反則負け\n&反則\n\n変化：   1手\n▲２六歩\nまで1手で先手の勝ち\n&投了図\n";
+  ASSERT_EQ(ReadRecordBytes(false, FileText(tree, false)), 0) << Utf16ToUtf8(g_strRecordReadError);
+  ASSERT_EQ(g_Record.bookmarkCount, 3);
+  for (int i = 0; i < g_Record.bookmarkCount; ++i) {
+    const RecordNode* marked = &g_Record.pool[g_Record.bookmarks[i].node];
+    EXPECT_TRUE(IsEndNode(*marked)) << Utf16ToUtf8(g_Record.bookmarks[i].name);
+  }
+  EXPECT_EQ(WriteToMemory(Format::Zr2, false), FileText(tree, false));
 }
 
 TEST_F(RecordWriterTest, LongLinesAndLongCommentsSurviveAWriteAndARead) {
