@@ -178,6 +178,12 @@ std::vector<PrintOp> ExpandPrintTemplate(std::u16string_view tpl, std::u16string
     else
       ops.push_back({PrintOpKind::kText, std::u16string(t)});
   };
+  auto moveText = [&](const std::u16string& t) {
+    if (t.empty()) return;
+    text(t);
+    PrintOp& o = ops.back();
+    o.moves.emplace_back(o.text.size() - t.size(), o.text.size());
+  };
   auto flush = [&] {
     text(run);
     run.clear();
@@ -205,10 +211,10 @@ std::vector<PrintOp> ExpandPrintTemplate(std::u16string_view tpl, std::u16string
       case u'f': text(g_szRecordTitle); continue;
       case u'F': text(g_szRecordFolder + g_szRecordTitle); continue;
       case u'a': case u'l': case u'A': case u'L':
-        if (n >= 1) text(MoveCodeText(code, n));
+        if (n >= 1) moveText(MoveCodeText(code, n));
         continue;
       case u'p': case u'P':
-        if (n >= 2) text(MoveCodeText(code, n - 1));
+        if (n >= 2) moveText(MoveCodeText(code, n - 1));
         continue;
       case u'k': op(PrintOpKind::kRecord); continue;
       case u'K': op(PrintOpKind::kRecordHeader); continue;
@@ -332,6 +338,36 @@ void DrawPrintText(Page& pg, const std::u16string& text) {
   if (pg.stopped || shown.empty()) return;
   DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown);
   pg.x += width;
+}
+
+bool IsBlank(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\u3000'; });
+}
+
+// A run whose moves stay whole: the line breaks before a move that would pass
+// the edge, and the blanks that brought it to its column are dropped there.
+// Only a move wider than a whole line is cut by characters.
+void DrawPrintText(Page& pg, const std::u16string& text, const PrintMoveSpans& moves) {
+  if (moves.empty() || pg.x + TextWidth(pg.font, PrintMarks(text)) <= pg.right) {
+    DrawPrintText(pg, text);
+    return;
+  }
+  size_t at = 0;
+  for (const auto& [begin, end] : moves) {
+    std::u16string lead = text.substr(at, begin - at);
+    if (!IsBlank(lead)) {
+      DrawPrintText(pg, lead);
+      lead.clear();
+    }
+    const std::u16string move = text.substr(begin, end - begin);
+    if (pg.x > pg.m.X && pg.x + TextWidth(pg.font, PrintMarks(lead + move)) > pg.right) {
+      LineBreak(pg);
+      lead.clear();
+    }
+    DrawPrintText(pg, lead + move);
+    at = end;
+  }
+  DrawPrintText(pg, text.substr(at));
 }
 
 void DrawPrintTextLines(Page& pg, const std::vector<std::u16string>& lines) {
@@ -511,8 +547,8 @@ void DrawPrintBoard(Page& pg) {
 void DrawPrintRecord(Page& pg, bool withHeader) {
   pg.x = pg.m.X;
   // Line by line: the lines below the last page drawn are never made.
-  ForEachPrintRecordLine(withHeader, [&](const std::u16string& line) {
-    DrawPrintText(pg, line);
+  ForEachPrintRecordLine(withHeader, [&](const PrintLine& line) {
+    DrawPrintText(pg, line.text, line.moves);
     LineBreak(pg);
     return !pg.stopped;
   });
@@ -574,7 +610,7 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
   const std::vector<PrintOp> ops = ExpandPrintTemplate(tpl, date, time);
   for (size_t i = 0; i < ops.size() && !pg.stopped; ++i) {
     switch (ops[i].kind) {
-      case PrintOpKind::kText: DrawPrintText(pg, ops[i].text); break;
+      case PrintOpKind::kText: DrawPrintText(pg, ops[i].text, ops[i].moves); break;
       case PrintOpKind::kBreak: LineBreak(pg); break;
       case PrintOpKind::kCentre:
         pg.x = pg.m.C + 4 * pg.m.s + pg.m.s / 2 - MeasurePrintLine(pg, ops, i + 1) / 2;

@@ -337,7 +337,9 @@ TEST_F(PrintTest, TemplateCodes) {
       {u"%d%k%K", {{K::kBoard, {}}, {K::kRecord, {}}, {K::kRecordHeader, {}}}},
       {u"%%%q%\"名前\"x%\"open", {{K::kText, u"%x"}}},
       {u"&C【%n】&&&x&", {{K::kCentre, {}}, {K::kText, u"【3】&"}}},
-      {u"%a|%A|%l|%L|%p|%P", {{K::kText, u"２六歩|▲２六歩|２六歩|▲２六歩|３四歩|△３四歩"}}},
+      {u"%a|%A|%l|%L|%p|%P",
+       {{K::kText, u"２六歩|▲２六歩|２六歩|▲２六歩|３四歩|△３四歩",
+         {{0, 3}, {4, 8}, {9, 12}, {13, 17}, {18, 21}, {22, 26}}}}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ExpandPrintTemplate(c.tpl, u"2024/01/06", u"10:00:00"), c.ops) << U8(c.tpl);
@@ -494,6 +496,81 @@ TEST_F(PrintTest, ALongRecordPrintsOnAsManyPagesAsItNeeds) {
   // Every move is there, each with its side mark.
   const QString raw = PdfText(port.file);
   EXPECT_EQ(raw.count(u"☗"_s) + raw.count(u"☖"_s), 300);
+}
+
+// The printed lines that hold moves, compared in NFKC without blanks.
+QStringList PdfMoveLines(const QString& pdf) {
+  QStringList lines;
+  for (QString line : PdfText(pdf).normalized(QString::NormalizationForm_KC).split(u'\n')) {
+    line.remove(u' ');
+    if (line.contains(u"☗"_s) || line.contains(u"☖"_s)) lines << line;
+  }
+  return lines;
+}
+
+// Each printed line must be whole moves, in order, and all of them there.
+void ExpectWholeMovesInOrder(const QStringList& lines, const std::vector<std::u16string>& moves) {
+  size_t next = 0;
+  for (const QString& line : lines) {
+    qsizetype at = 0;
+    const size_t first = next;
+    while (next < moves.size()) {
+      const QString move = QString::fromStdU16String(moves[next]).normalized(QString::NormalizationForm_KC).remove(u' ');
+      if (line.mid(at, move.size()) != move) break;
+      at += move.size();
+      ++next;
+    }
+    EXPECT_TRUE(next > first && at == line.size()) << "split at: " << line.toStdString();
+  }
+  EXPECT_EQ(next, moves.size());
+}
+
+// A line of moves too long for the paper breaks before the move that would
+// pass the edge, in either notation; only a move wider than a whole line is
+// cut, and a move code of the template stays whole too.
+TEST_F(PrintTest, AMoveIsNeverSplitAcrossLines) {
+  ASSERT_EQ(ReadRecordBytes(true, "#ZR2 version=2.0 encoding=UTF-8\r\n\r\n"
+                                  "▲２六歩 △３四歩 ▲２五歩 △８四歩 ▲７六歩 △８八角成 ▲同　銀 "
+                                  "△２二銀 ▲４八銀 △６二銀 ▲６八玉 △４二玉 ▲３六歩\r\n"), 0);
+  g_nPrintKind = 1;
+  struct Case {
+    int style;
+    std::vector<std::u16string> moves;
+  } cases[] = {
+      {2, {u"☗２六歩", u"☖３四歩", u"☗２五歩", u"☖８四歩", u"☗７六歩", u"☖８八角成", u"☗同銀",
+           u"☖２二銀", u"☗４八銀", u"☖６二銀", u"☗６八玉", u"☖４二玉", u"☗３六歩"}},
+      {4, {u"☗２六歩(27)", u"☖３四歩(33)", u"☗２五歩(26)", u"☖８四歩(83)", u"☗７六歩(77)",
+           u"☖８八角成(22)", u"☗同銀(79)", u"☖２二銀(31)", u"☗４八銀(39)", u"☖６二銀(71)",
+           u"☗６八玉(59)", u"☖４二玉(51)", u"☗３六歩(37)"}},
+  };
+  for (const Case& c : cases) {
+    g_nZr2Style = c.style;
+    ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+    const QStringList lines = PdfMoveLines(port.file);
+    EXPECT_GT(lines.size(), 3) << "nothing wrapped: " << c.style;  // six moves to a line
+    ExpectWholeMovesInOrder(lines, c.moves);
+  }
+
+  // A move code that reaches the edge goes to the next line whole.
+  GotoMoveNumberOnLine(6);
+  const PrintPageMetrics m = ComputePrintPageMetrics(300, 300, true);
+  const int room = int(210 * 300 / 25.4) - 5 * m.mm - m.X;
+  const int fill = room / QFontMetrics(MakePrintFont(300)).horizontalAdvance(u"あ"_s) - 2;
+  g_szPrintRecordHeader = std::u16string(size_t(fill), u'あ') + u"%A";
+  ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+  ExpectWholeMovesInOrder(PdfMoveLines(port.file), {u"☖８八角成"});
+
+  // A line narrower than a move: the move is cut, nothing of it is lost.
+  g_szPrintRecordHeader = u"%k";
+  g_nZr2Style = 2;
+  g_nPrintLeftMarginMm = 190;
+  ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+  QString all = PdfText(port.file).normalized(QString::NormalizationForm_KC);
+  all.remove(u' ').remove(u'\n').remove(u'\f');
+  EXPECT_EQ(all,
+            QString::fromStdU16String(std::u16string(u"☗２六歩☖３四歩☗２五歩☖８四歩☗７六歩☖８八角成☗同銀"
+                                                     u"☖２二銀☗４八銀☖６二銀☗６八玉☖４二玉☗３六歩"))
+                .normalized(QString::NormalizationForm_KC));
 }
 
 // ---- The job -----------------------------------------------------------------------
