@@ -272,6 +272,7 @@ struct Page {
   // print has neither edge.
   int top = 0;
   int right = INT_MAX, bottom = INT_MAX;
+  int width = 0;  // the paper's
   const std::function<bool()>* nextPage = nullptr;
   bool stopped = false;
 };
@@ -456,64 +457,109 @@ std::u16string KanjiCountText(int count) {
   return s;
 }
 
-// One column of names and pieces in hand, one entry per row.
-std::vector<std::u16string> HandColumn(int side, bool problemForm) {
+// The names and pieces in hand of one side, one entry per row, in groups
+// that a second column does not split: the name, the free row (a group of
+// one empty row), each kind with its count.
+using HandGroups = std::vector<std::vector<std::u16string>>;
+HandGroups HandColumn(int side, bool problemForm) {
   const bool first = side == kSente;
-  std::vector<std::u16string> rows;
+  HandGroups groups(1);
+  std::vector<std::u16string>& name = groups[0];
   if (problemForm) {
-    rows = {u"持", u"駒"};
+    name = {u"持", u"駒"};
   } else {
-    std::u16string name = PrintPlayerName(first);
+    std::u16string player = PrintPlayerName(first);
     std::u16string mark = PrintMarks(first ? u"▲" : u"△");
     if (g_bPrintNamesVertical) {
-      rows.push_back(mark);
-      for (char16_t c : name) rows.emplace_back(1, c);
+      name.push_back(mark);
+      for (char16_t c : player) name.emplace_back(1, c);
     } else {
-      rows.push_back(mark + name);
+      name.push_back(mark + player);
     }
   }
-  rows.emplace_back();
+  groups.push_back({std::u16string()});
   const uint8_t* hand = g_Board.hands[SideIndex(side)];
-  bool any = false;
   for (int kind = kRook; kind >= kPawn; --kind) {
     if (!hand[kind]) continue;
-    any = true;
-    rows.emplace_back(g_PieceNames[kind]);
+    std::vector<std::u16string> rows{g_PieceNames[kind]};
     for (char16_t c : KanjiCountText(hand[kind])) rows.emplace_back(1, c);
+    groups.push_back(std::move(rows));
   }
-  if (!any) {
-    rows.emplace_back(u"な");
-    rows.emplace_back(u"し");
-  }
-  return rows;
+  if (groups.size() == 2) groups.push_back({u"な", u"し"});
+  return groups;
 }
 
+// The rows in columns of at most perColumn: a group goes to the next column
+// whole when it fits there, and no column starts or ends with the free row.
+HandGroups SplitHandColumns(const HandGroups& groups, size_t perColumn) {
+  HandGroups columns(1);
+  auto next = [&] {
+    while (!columns.back().empty() && columns.back().back().empty()) columns.back().pop_back();
+    columns.emplace_back();
+  };
+  for (const std::vector<std::u16string>& group : groups) {
+    if (!columns.back().empty() && columns.back().size() + group.size() > perColumn) next();
+    for (const std::u16string& row : group) {
+      if (columns.back().size() >= perColumn) next();
+      if (row.empty() && columns.back().empty()) continue;
+      columns.back().push_back(row);
+    }
+  }
+  return columns;
+}
+
+// Each side's hand stays within the board's height: rows that a column
+// beside the board cannot hold go on in further columns away from the board,
+// and only where the paper has no room for those do the rows get smaller.
 void DrawPrintHands(Page& pg, int B) {
   const int s = pg.m.s, C = pg.m.C;
-  QFont font = MakePrintHandFont(pg.m.dpiY);
-  QFontMetrics fm(font);
-  const int R = fm.height() + std::max(0, fm.leading());
   const bool flipped = g_bBoardFlipped != 0;
   const int lowerSide = flipped ? kGote : kSente;
   const bool problem = IsMateProblem() && !flipped;
 
-  std::vector<std::u16string> lower = HandColumn(lowerSide, problem);
-  int rows = CountHandRows(lowerSide);
-  int y = std::max(B, B + 9 * s - rows * R);
-  for (const std::u16string& row : lower) {
-    DrawTextTop(pg.p, font, C + 10 * s - 2, y, row);
-    y += R;
-  }
-  if (problem) return;
-  const int upperSide = kSente - lowerSide;
-  std::vector<std::u16string> upper = HandColumn(upperSide, false);
-  rows = CountHandRows(upperSide);
-  y = std::min(B + rows * R, B + 9 * s);
-  const int x = C - C * 10 / 100;
-  for (const std::u16string& row : upper) {
-    DrawTextTurned(pg.p, font, x, y, row);
-    y -= R;
-  }
+  auto draw = [&](const HandGroups& groups, bool upper) {
+    const int x0 = upper ? C - C * 10 / 100 : C + 10 * s - 2;
+    const int room = upper ? x0 : pg.width - x0;
+    QFont font = MakePrintHandFont(pg.m.dpiY);
+    int R = 0, gap = 0;
+    HandGroups columns;
+    std::vector<int> widths;
+    for (;;) {
+      const QFontMetrics fm(font);
+      R = fm.height() + std::max(0, fm.leading());
+      gap = std::max(1, R / 4);
+      columns = SplitHandColumns(groups, size_t(std::max(1, 9 * s / R)));
+      widths.clear();
+      int extent = -gap;
+      for (const auto& column : columns) {
+        int w = 0;
+        for (const std::u16string& row : column) w = std::max(w, fm.horizontalAdvance(Q(row)));
+        widths.push_back(w);
+        extent += w + gap;
+      }
+      if (columns.size() == 1 || extent <= room || font.pixelSize() <= 1) break;
+      font.setPixelSize(std::max(1, font.pixelSize() * 9 / 10));
+    }
+    int x = x0;
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const int height = int(columns[k].size()) * R;
+      // The lower column ends level with the board's bottom; the upper one,
+      // turned, level with its top.
+      int y = upper ? std::min(B + height, B + 9 * s) : std::max(B, B + 9 * s - height);
+      for (const std::u16string& row : columns[k]) {
+        if (upper) {
+          DrawTextTurned(pg.p, font, x, y, row);
+          y -= R;
+        } else {
+          DrawTextTop(pg.p, font, x, y, row);
+          y += R;
+        }
+      }
+      x += (upper ? -1 : 1) * (widths[k] + gap);
+    }
+  };
+  draw(HandColumn(lowerSide, problem), false);
+  if (!problem) draw(HandColumn(kSente - lowerSide, false), true);
 }
 
 void DrawPrintBoard(Page& pg) {
@@ -589,6 +635,7 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
   }
   Page pg{p, printing, ComputePrintPageMetrics(dpiX, dpiY, printing), MakePrintFont(dpiY)};
   p.setClipRect(QRect(0, pg.m.T0, width - 1, height - 1), Qt::IntersectClip);
+  pg.width = width;
   pg.x = pg.m.X;
   pg.y = pg.m.T0 + g_nPrintTopMarginMm * pg.m.mm;
   if (g_nPrintKind == 1) {

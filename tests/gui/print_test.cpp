@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -441,6 +442,98 @@ TEST_F(PrintTest, PositionPageMeasuresFromThePaperCorner) {
     }
   EXPECT_GT(dark, 50);
   EXPECT_GT(same, dark * 6 / 10);
+}
+
+struct PdfWord {
+  QRectF box;  // in points
+  QString text;
+};
+
+std::vector<PdfWord> PdfWords(const QString& pdf) {
+  std::vector<PdfWord> words;
+  static const QRegularExpression re(
+      uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
+  for (const QRegularExpressionMatch& m : re.globalMatch(RunTool("pdftotext", {"-bbox", pdf, "-"}))) {
+    QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    words.push_back({box, m.captured(5).normalized(QString::NormalizationForm_KC)});
+  }
+  return words;
+}
+
+// Full hands on either side of the board, turned or not: every row of each
+// hand is on paper beside the board and within its height, clear of the
+// title, the numerals, the pieces and each other.
+TEST_F(PrintTest, FullHandsStayBesideTheBoard) {
+  struct Case {
+    const char* name;
+    bool tsumeLayout;  // the upper side holds all 38 pieces
+    bool flipped;
+    bool author;
+    bool crowded;  // a large hand font without a left margin: no room for a second column
+  } cases[] = {
+      {"tsume layout", true, false, false, false},
+      {"tsume layout turned", true, true, false, false},
+      {"both hands", false, false, false, false},
+      {"both hands turned", false, true, false, false},
+      {"problem form", false, false, true, false},
+      {"crowded", true, false, false, true},
+  };
+  const double pt = 72.0 / 300;
+  const QString handChars = QString::fromUtf16(u"飛角金銀桂香歩一二三四五六七八九十なし持駒☗☖羽生善")
+                                .normalized(QString::NormalizationForm_KC);
+  for (const Case& c : cases) {
+    ResetRecordTree(g_Record);
+    SetInitialBoard(g_Board);
+    g_Record.header = {};
+    g_nPrintLeftMarginMm = c.crowded ? 0 : 10;
+    g_fontPrintHandPt.size = c.crowded ? 240 : 130;
+    const PrintPageMetrics m = ComputePrintPageMetrics(300, 300, true);
+    // The default template: two lines, the name, the title, then the board.
+    const int s = m.s, C = m.C, B = 10 * m.mm + 4 * m.L + s + 2;
+    if (c.tsumeLayout) {
+      SetTsumeLayout(g_Board);
+    } else {
+      g_Record.header.firstPlayer = g_Record.header.secondPlayer = u"羽生善治";
+      for (uint8_t* hand : {g_Board.hands[0], g_Board.hands[1]}) {
+        const int counts[8] = {0, 9, 2, 2, 2, 2, 1, 1};  // 歩 香 桂 銀 金 角 飛
+        for (int kind = kPawn; kind <= kRook; ++kind) hand[kind] = uint8_t(counts[kind]);
+      }
+    }
+    if (c.author) {
+      // 持駒 and every piece but the kings.
+      g_Record.header.author = u"作者";
+      const int counts[8] = {0, 18, 4, 4, 4, 4, 2, 2};
+      for (int kind = kPawn; kind <= kRook; ++kind) g_Board.hands[1][kind] = uint8_t(counts[kind]);
+    }
+    g_bBoardFlipped = c.flipped;
+    const int lowerSide = c.flipped ? kGote : kSente;
+    const int upperRows = c.author ? 0 : CountHandRows(kSente - lowerSide) - 1;  // no free row
+    const int lowerRows = CountHandRows(lowerSide) - 1;
+    ASSERT_GT(std::max(upperRows, lowerRows) * QFontMetrics(MakePrintHandFont(300)).height(), 9 * s) << c.name;
+
+    ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+    const std::vector<PdfWord> words = PdfWords(port.file);
+    int upper = 0, lower = 0;
+    for (const PdfWord& w : words) {
+      const bool left = w.box.right() <= C * pt, right = w.box.left() >= (C + 10 * s - 3) * pt;
+      if (!(left || right) || w.text.isEmpty() ||
+          !std::all_of(w.text.begin(), w.text.end(), [&](QChar ch) { return handChars.contains(ch); }))
+        continue;
+      (left ? upper : lower) += int(w.text.size());
+      EXPECT_GE(w.box.top(), B * pt - 0.5) << c.name << " above the board: " << w.text.toStdString();
+      EXPECT_LE(w.box.bottom(), (B + 9 * s) * pt + 0.5) << c.name << " below the board: " << w.text.toStdString();
+      EXPECT_GE(w.box.left(), 0);
+      EXPECT_LE(w.box.right(), 595);
+      for (const PdfWord& other : words) {
+        if (&other == &w) continue;
+        EXPECT_FALSE(w.box.adjusted(0.1, 0.1, -0.1, -0.1).intersects(other.box))
+            << c.name << ": " << w.text.toStdString() << " over " << other.text.toStdString();
+      }
+    }
+    EXPECT_EQ(upper, upperRows) << c.name;
+    EXPECT_EQ(lower, lowerRows) << c.name;
+  }
 }
 
 TEST_F(PrintTest, CentringMeasuresWhatIsDrawn) {
