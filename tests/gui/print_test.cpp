@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -636,12 +637,24 @@ TEST_F(PrintTest, AMoveIsNeverSplitAcrossLines) {
            u"☖８八角成(22)", u"☗同銀(79)", u"☖２二銀(31)", u"☗４八銀(39)", u"☖６二銀(71)",
            u"☗６八玉(59)", u"☖４二玉(51)", u"☗３六歩(37)"}},
   };
+  const QString preview = dir.path() + "/preview.pdf";
   for (const Case& c : cases) {
     g_nZr2Style = c.style;
     ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
-    const QStringList lines = PdfMoveLines(port.file);
-    EXPECT_GT(lines.size(), 3) << "nothing wrapped: " << c.style;  // six moves to a line
-    ExpectWholeMovesInOrder(lines, c.moves);
+    // The preview page, at the screen's resolution, kept as a PDF to be read.
+    {
+      QPdfWriter writer(preview);
+      writer.setResolution(96);
+      writer.setPageSize(QPageSize(QPageSize::A4));
+      writer.setPageMargins(QMarginsF());
+      QPainter p(&writer);
+      DrawPrintPreviewPage(p, nullptr);
+    }
+    for (const QString& pdf : {port.file, preview}) {
+      const QStringList lines = PdfMoveLines(pdf);
+      EXPECT_GT(lines.size(), 3) << "nothing wrapped: " << c.style;  // six moves to a line
+      ExpectWholeMovesInOrder(lines, c.moves);
+    }
   }
 
   // A move code that reaches the edge goes to the next line whole.
