@@ -178,6 +178,12 @@ std::vector<PrintOp> ExpandPrintTemplate(std::u16string_view tpl, std::u16string
     else
       ops.push_back({PrintOpKind::kText, std::u16string(t)});
   };
+  auto moveText = [&](const std::u16string& t) {
+    if (t.empty()) return;
+    text(t);
+    PrintOp& o = ops.back();
+    o.moves.emplace_back(o.text.size() - t.size(), o.text.size());
+  };
   auto flush = [&] {
     text(run);
     run.clear();
@@ -205,10 +211,10 @@ std::vector<PrintOp> ExpandPrintTemplate(std::u16string_view tpl, std::u16string
       case u'f': text(g_szRecordTitle); continue;
       case u'F': text(g_szRecordFolder + g_szRecordTitle); continue;
       case u'a': case u'l': case u'A': case u'L':
-        if (n >= 1) text(MoveCodeText(code, n));
+        if (n >= 1) moveText(MoveCodeText(code, n));
         continue;
       case u'p': case u'P':
-        if (n >= 2) text(MoveCodeText(code, n - 1));
+        if (n >= 2) moveText(MoveCodeText(code, n - 1));
         continue;
       case u'k': op(PrintOpKind::kRecord); continue;
       case u'K': op(PrintOpKind::kRecordHeader); continue;
@@ -266,6 +272,7 @@ struct Page {
   // print has neither edge.
   int top = 0;
   int right = INT_MAX, bottom = INT_MAX;
+  int width = 0;  // the paper's
   const std::function<bool()>* nextPage = nullptr;
   bool stopped = false;
 };
@@ -332,6 +339,36 @@ void DrawPrintText(Page& pg, const std::u16string& text) {
   if (pg.stopped || shown.empty()) return;
   DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown);
   pg.x += width;
+}
+
+bool IsBlank(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\u3000'; });
+}
+
+// A run whose moves stay whole: the line breaks before a move that would pass
+// the edge, and the blanks that brought it to its column are dropped there.
+// Only a move wider than a whole line is cut by characters.
+void DrawPrintText(Page& pg, const std::u16string& text, const PrintMoveSpans& moves) {
+  if (moves.empty() || pg.x + TextWidth(pg.font, PrintMarks(text)) <= pg.right) {
+    DrawPrintText(pg, text);
+    return;
+  }
+  size_t at = 0;
+  for (const auto& [begin, end] : moves) {
+    std::u16string lead = text.substr(at, begin - at);
+    if (!IsBlank(lead)) {
+      DrawPrintText(pg, lead);
+      lead.clear();
+    }
+    const std::u16string move = text.substr(begin, end - begin);
+    if (pg.x > pg.m.X && pg.x + TextWidth(pg.font, PrintMarks(lead + move)) > pg.right) {
+      LineBreak(pg);
+      lead.clear();
+    }
+    DrawPrintText(pg, lead + move);
+    at = end;
+  }
+  DrawPrintText(pg, text.substr(at));
 }
 
 void DrawPrintTextLines(Page& pg, const std::vector<std::u16string>& lines) {
@@ -420,64 +457,109 @@ std::u16string KanjiCountText(int count) {
   return s;
 }
 
-// One column of names and pieces in hand, one entry per row.
-std::vector<std::u16string> HandColumn(int side, bool problemForm) {
+// The names and pieces in hand of one side, one entry per row, in groups
+// that a second column does not split: the name, the free row (a group of
+// one empty row), each kind with its count.
+using HandGroups = std::vector<std::vector<std::u16string>>;
+HandGroups HandColumn(int side, bool problemForm) {
   const bool first = side == kSente;
-  std::vector<std::u16string> rows;
+  HandGroups groups(1);
+  std::vector<std::u16string>& name = groups[0];
   if (problemForm) {
-    rows = {u"持", u"駒"};
+    name = {u"持", u"駒"};
   } else {
-    std::u16string name = PrintPlayerName(first);
+    std::u16string player = PrintPlayerName(first);
     std::u16string mark = PrintMarks(first ? u"▲" : u"△");
     if (g_bPrintNamesVertical) {
-      rows.push_back(mark);
-      for (char16_t c : name) rows.emplace_back(1, c);
+      name.push_back(mark);
+      for (char16_t c : player) name.emplace_back(1, c);
     } else {
-      rows.push_back(mark + name);
+      name.push_back(mark + player);
     }
   }
-  rows.emplace_back();
+  groups.push_back({std::u16string()});
   const uint8_t* hand = g_Board.hands[SideIndex(side)];
-  bool any = false;
   for (int kind = kRook; kind >= kPawn; --kind) {
     if (!hand[kind]) continue;
-    any = true;
-    rows.emplace_back(g_PieceNames[kind]);
+    std::vector<std::u16string> rows{g_PieceNames[kind]};
     for (char16_t c : KanjiCountText(hand[kind])) rows.emplace_back(1, c);
+    groups.push_back(std::move(rows));
   }
-  if (!any) {
-    rows.emplace_back(u"な");
-    rows.emplace_back(u"し");
-  }
-  return rows;
+  if (groups.size() == 2) groups.push_back({u"な", u"し"});
+  return groups;
 }
 
+// The rows in columns of at most perColumn: a group goes to the next column
+// whole when it fits there, and no column starts or ends with the free row.
+HandGroups SplitHandColumns(const HandGroups& groups, size_t perColumn) {
+  HandGroups columns(1);
+  auto next = [&] {
+    while (!columns.back().empty() && columns.back().back().empty()) columns.back().pop_back();
+    columns.emplace_back();
+  };
+  for (const std::vector<std::u16string>& group : groups) {
+    if (!columns.back().empty() && columns.back().size() + group.size() > perColumn) next();
+    for (const std::u16string& row : group) {
+      if (columns.back().size() >= perColumn) next();
+      if (row.empty() && columns.back().empty()) continue;
+      columns.back().push_back(row);
+    }
+  }
+  return columns;
+}
+
+// Each side's hand stays within the board's height: rows that a column
+// beside the board cannot hold go on in further columns away from the board,
+// and only where the paper has no room for those do the rows get smaller.
 void DrawPrintHands(Page& pg, int B) {
   const int s = pg.m.s, C = pg.m.C;
-  QFont font = MakePrintHandFont(pg.m.dpiY);
-  QFontMetrics fm(font);
-  const int R = fm.height() + std::max(0, fm.leading());
   const bool flipped = g_bBoardFlipped != 0;
   const int lowerSide = flipped ? kGote : kSente;
   const bool problem = IsMateProblem() && !flipped;
 
-  std::vector<std::u16string> lower = HandColumn(lowerSide, problem);
-  int rows = CountHandRows(lowerSide);
-  int y = std::max(B, B + 9 * s - rows * R);
-  for (const std::u16string& row : lower) {
-    DrawTextTop(pg.p, font, C + 10 * s - 2, y, row);
-    y += R;
-  }
-  if (problem) return;
-  const int upperSide = kSente - lowerSide;
-  std::vector<std::u16string> upper = HandColumn(upperSide, false);
-  rows = CountHandRows(upperSide);
-  y = std::min(B + rows * R, B + 9 * s);
-  const int x = C - C * 10 / 100;
-  for (const std::u16string& row : upper) {
-    DrawTextTurned(pg.p, font, x, y, row);
-    y -= R;
-  }
+  auto draw = [&](const HandGroups& groups, bool upper) {
+    const int x0 = upper ? C - C * 10 / 100 : C + 10 * s - 2;
+    const int room = upper ? x0 : pg.width - x0;
+    QFont font = MakePrintHandFont(pg.m.dpiY);
+    int R = 0, gap = 0;
+    HandGroups columns;
+    std::vector<int> widths;
+    for (;;) {
+      const QFontMetrics fm(font);
+      R = fm.height() + std::max(0, fm.leading());
+      gap = std::max(1, R / 4);
+      columns = SplitHandColumns(groups, size_t(std::max(1, 9 * s / R)));
+      widths.clear();
+      int extent = -gap;
+      for (const auto& column : columns) {
+        int w = 0;
+        for (const std::u16string& row : column) w = std::max(w, fm.horizontalAdvance(Q(row)));
+        widths.push_back(w);
+        extent += w + gap;
+      }
+      if (columns.size() == 1 || extent <= room || font.pixelSize() <= 1) break;
+      font.setPixelSize(std::max(1, font.pixelSize() * 9 / 10));
+    }
+    int x = x0;
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const int height = int(columns[k].size()) * R;
+      // The lower column ends level with the board's bottom; the upper one,
+      // turned, level with its top.
+      int y = upper ? std::min(B + height, B + 9 * s) : std::max(B, B + 9 * s - height);
+      for (const std::u16string& row : columns[k]) {
+        if (upper) {
+          DrawTextTurned(pg.p, font, x, y, row);
+          y -= R;
+        } else {
+          DrawTextTop(pg.p, font, x, y, row);
+          y += R;
+        }
+      }
+      x += (upper ? -1 : 1) * (widths[k] + gap);
+    }
+  };
+  draw(HandColumn(lowerSide, problem), false);
+  if (!problem) draw(HandColumn(kSente - lowerSide, false), true);
 }
 
 void DrawPrintBoard(Page& pg) {
@@ -511,8 +593,8 @@ void DrawPrintBoard(Page& pg) {
 void DrawPrintRecord(Page& pg, bool withHeader) {
   pg.x = pg.m.X;
   // Line by line: the lines below the last page drawn are never made.
-  ForEachPrintRecordLine(withHeader, [&](const std::u16string& line) {
-    DrawPrintText(pg, line);
+  ForEachPrintRecordLine(withHeader, [&](const PrintLine& line) {
+    DrawPrintText(pg, line.text, line.moves);
     LineBreak(pg);
     return !pg.stopped;
   });
@@ -553,6 +635,7 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
   }
   Page pg{p, printing, ComputePrintPageMetrics(dpiX, dpiY, printing), MakePrintFont(dpiY)};
   p.setClipRect(QRect(0, pg.m.T0, width - 1, height - 1), Qt::IntersectClip);
+  pg.width = width;
   pg.x = pg.m.X;
   pg.y = pg.m.T0 + g_nPrintTopMarginMm * pg.m.mm;
   if (g_nPrintKind == 1) {
@@ -574,7 +657,7 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
   const std::vector<PrintOp> ops = ExpandPrintTemplate(tpl, date, time);
   for (size_t i = 0; i < ops.size() && !pg.stopped; ++i) {
     switch (ops[i].kind) {
-      case PrintOpKind::kText: DrawPrintText(pg, ops[i].text); break;
+      case PrintOpKind::kText: DrawPrintText(pg, ops[i].text, ops[i].moves); break;
       case PrintOpKind::kBreak: LineBreak(pg); break;
       case PrintOpKind::kCentre:
         pg.x = pg.m.C + 4 * pg.m.s + pg.m.s / 2 - MeasurePrintLine(pg, ops, i + 1) / 2;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "output/print_record.h"
+
 class QPainter;
 
 // A print job is running: the preview draws nothing meanwhile.
@@ -47,6 +49,7 @@ enum class PrintOpKind {
 struct PrintOp {
   PrintOpKind kind;
   std::u16string text;
+  PrintMoveSpans moves = {};  // the move codes' texts within a run
   bool operator==(const PrintOp&) const = default;
 };
 // The template with today's date and the time as given; codes read the

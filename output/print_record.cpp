@@ -14,9 +14,10 @@ namespace {
 struct LineOut {
   const PrintLineFunction& put;
   bool stopped = false;
-  void Line(std::u16string line) {
+  void Line(PrintLine line) {
     if (!stopped && !put(line)) stopped = true;
   }
+  void Line(std::u16string text) { Line(PrintLine{std::move(text), {}}); }
 };
 
 // Width of one move's column in half-width units.
@@ -61,16 +62,16 @@ struct Pending {
 void AddMoveLines(LineOut& out) {
   const RecordNode* first = g_Record.Root() ? g_Record.Root()->firstChild : nullptr;
   if (!first) {
-    out.Line({});
+    out.Line(std::u16string());
     return;
   }
   int perLine = g_nZr2MovesPerLine;
   if (perLine < 1) perLine = 1;
-  std::u16string line;
+  PrintLine line;
   int used = 0, column = 1;
   auto drawLine = [&] {
-    out.Line(line);
-    line.clear();
+    out.Line(std::move(line));
+    line = {};
     used = 0;
     column = 1;
   };
@@ -80,7 +81,7 @@ void AddMoveLines(LineOut& out) {
     Pending p = stack.back();
     stack.pop_back();
     if (!firstBlock) {
-      out.Line({});
+      out.Line(std::u16string());
       out.Line(FormatU16(u"変化：%d手", p.n));
     }
     firstBlock = false;
@@ -92,19 +93,20 @@ void AddMoveLines(LineOut& out) {
       if (IsBoardMoveNode(*nd)) {
         if (used < kColumnWidth * (column - 1)) {
           int count = (kColumnWidth * column - used - 13) / 2 + 1;
-          line.append(size_t(count), u'\u3000');
+          line.text.append(size_t(count), u'\u3000');
           used += 2 * count;
         }
         std::u16string text = PrintMoveText(nd, prevTo);
-        line += text;
+        line.moves.emplace_back(line.text.size(), line.text.size() + text.size());
+        line.text += text;
         used += DisplayWidth(text);
         if (++column > perLine) drawLine();
         moverIsFirst = (nd->piece & kSenteBit) != 0;
-      } else if (!line.empty()) {
+      } else if (!line.text.empty()) {
         drawLine();
       }
       if (g_bPrintComments && nd->comment) {
-        if (!line.empty()) drawLine();
+        if (!line.text.empty()) drawLine();
         AddCommentLines(out, nd->comment);
         used = 0;
         column = 1;
@@ -155,7 +157,7 @@ void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put) {
     if (!h.firstPlayer.empty()) out.Line((handicap ? u"下手：" : u"先手：") + h.firstPlayer);
     if (!h.secondPlayer.empty()) out.Line((handicap ? u"上手：" : u"後手：") + h.secondPlayer);
   }
-  out.Line({});
+  out.Line(std::u16string());
   if (g_bPrintComments && g_Record.Root() && g_Record.Root()->comment)
     AddCommentLines(out, g_Record.Root()->comment);
   AddMoveLines(out);
@@ -163,8 +165,8 @@ void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put) {
 
 std::vector<std::u16string> BuildPrintRecordLines(bool withHeader) {
   std::vector<std::u16string> out;
-  ForEachPrintRecordLine(withHeader, [&](const std::u16string& line) {
-    out.push_back(line);
+  ForEachPrintRecordLine(withHeader, [&](const PrintLine& line) {
+    out.push_back(line.text);
     return true;
   });
   return out;

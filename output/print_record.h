@@ -4,13 +4,24 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Where each move's text lies in a printed text, [begin, end) in UTF-16
+// units, in order: a line too long for the paper breaks between moves.
+using PrintMoveSpans = std::vector<std::pair<size_t, size_t>>;
+
+// One printed line; only a line of moves has spans.
+struct PrintLine {
+  std::u16string text;
+  PrintMoveSpans moves;
+};
 
 // The printed lines, in order; an empty entry is an empty line.
 std::vector<std::u16string> BuildPrintRecordLines(bool withHeader);
 // The same lines handed over one by one while put returns true: a page that
 // is full makes no more of them.
-using PrintLineFunction = std::function<bool(const std::u16string& line)>;
+using PrintLineFunction = std::function<bool(const PrintLine& line)>;
 void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put);
 
 // The line closing a line of play whose terminal node (EndCode endCode) has

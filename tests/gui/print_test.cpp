@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -337,7 +339,9 @@ TEST_F(PrintTest, TemplateCodes) {
       {u"%d%k%K", {{K::kBoard, {}}, {K::kRecord, {}}, {K::kRecordHeader, {}}}},
       {u"%%%q%\"名前\"x%\"open", {{K::kText, u"%x"}}},
       {u"&C【%n】&&&x&", {{K::kCentre, {}}, {K::kText, u"【3】&"}}},
-      {u"%a|%A|%l|%L|%p|%P", {{K::kText, u"２六歩|▲２六歩|２六歩|▲２六歩|３四歩|△３四歩"}}},
+      {u"%a|%A|%l|%L|%p|%P",
+       {{K::kText, u"２六歩|▲２六歩|２六歩|▲２六歩|３四歩|△３四歩",
+         {{0, 3}, {4, 8}, {9, 12}, {13, 17}, {18, 21}, {22, 26}}}}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ExpandPrintTemplate(c.tpl, u"2024/01/06", u"10:00:00"), c.ops) << U8(c.tpl);
@@ -441,6 +445,98 @@ TEST_F(PrintTest, PositionPageMeasuresFromThePaperCorner) {
   EXPECT_GT(same, dark * 6 / 10);
 }
 
+struct PdfWord {
+  QRectF box;  // in points
+  QString text;
+};
+
+std::vector<PdfWord> PdfWords(const QString& pdf) {
+  std::vector<PdfWord> words;
+  static const QRegularExpression re(
+      uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
+  for (const QRegularExpressionMatch& m : re.globalMatch(RunTool("pdftotext", {"-bbox", pdf, "-"}))) {
+    QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    words.push_back({box, m.captured(5).normalized(QString::NormalizationForm_KC)});
+  }
+  return words;
+}
+
+// Full hands on either side of the board, turned or not: every row of each
+// hand is on paper beside the board and within its height, clear of the
+// title, the numerals, the pieces and each other.
+TEST_F(PrintTest, FullHandsStayBesideTheBoard) {
+  struct Case {
+    const char* name;
+    bool tsumeLayout;  // the upper side holds all 38 pieces
+    bool flipped;
+    bool author;
+    bool crowded;  // a large hand font without a left margin: no room for a second column
+  } cases[] = {
+      {"tsume layout", true, false, false, false},
+      {"tsume layout turned", true, true, false, false},
+      {"both hands", false, false, false, false},
+      {"both hands turned", false, true, false, false},
+      {"problem form", false, false, true, false},
+      {"crowded", true, false, false, true},
+  };
+  const double pt = 72.0 / 300;
+  const QString handChars = QString::fromUtf16(u"飛角金銀桂香歩一二三四五六七八九十なし持駒☗☖羽生善")
+                                .normalized(QString::NormalizationForm_KC);
+  for (const Case& c : cases) {
+    ResetRecordTree(g_Record);
+    SetInitialBoard(g_Board);
+    g_Record.header = {};
+    g_nPrintLeftMarginMm = c.crowded ? 0 : 10;
+    g_fontPrintHandPt.size = c.crowded ? 240 : 130;
+    const PrintPageMetrics m = ComputePrintPageMetrics(300, 300, true);
+    // The default template: two lines, the name, the title, then the board.
+    const int s = m.s, C = m.C, B = 10 * m.mm + 4 * m.L + s + 2;
+    if (c.tsumeLayout) {
+      SetTsumeLayout(g_Board);
+    } else {
+      g_Record.header.firstPlayer = g_Record.header.secondPlayer = u"羽生善治";
+      for (uint8_t* hand : {g_Board.hands[0], g_Board.hands[1]}) {
+        const int counts[8] = {0, 9, 2, 2, 2, 2, 1, 1};  // 歩 香 桂 銀 金 角 飛
+        for (int kind = kPawn; kind <= kRook; ++kind) hand[kind] = uint8_t(counts[kind]);
+      }
+    }
+    if (c.author) {
+      // 持駒 and every piece but the kings.
+      g_Record.header.author = u"作者";
+      const int counts[8] = {0, 18, 4, 4, 4, 4, 2, 2};
+      for (int kind = kPawn; kind <= kRook; ++kind) g_Board.hands[1][kind] = uint8_t(counts[kind]);
+    }
+    g_bBoardFlipped = c.flipped;
+    const int lowerSide = c.flipped ? kGote : kSente;
+    const int upperRows = c.author ? 0 : CountHandRows(kSente - lowerSide) - 1;  // no free row
+    const int lowerRows = CountHandRows(lowerSide) - 1;
+    ASSERT_GT(std::max(upperRows, lowerRows) * QFontMetrics(MakePrintHandFont(300)).height(), 9 * s) << c.name;
+
+    ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+    const std::vector<PdfWord> words = PdfWords(port.file);
+    int upper = 0, lower = 0;
+    for (const PdfWord& w : words) {
+      const bool left = w.box.right() <= C * pt, right = w.box.left() >= (C + 10 * s - 3) * pt;
+      if (!(left || right) || w.text.isEmpty() ||
+          !std::all_of(w.text.begin(), w.text.end(), [&](QChar ch) { return handChars.contains(ch); }))
+        continue;
+      (left ? upper : lower) += int(w.text.size());
+      EXPECT_GE(w.box.top(), B * pt - 0.5) << c.name << " above the board: " << w.text.toStdString();
+      EXPECT_LE(w.box.bottom(), (B + 9 * s) * pt + 0.5) << c.name << " below the board: " << w.text.toStdString();
+      EXPECT_GE(w.box.left(), 0);
+      EXPECT_LE(w.box.right(), 595);
+      for (const PdfWord& other : words) {
+        if (&other == &w) continue;
+        EXPECT_FALSE(w.box.adjusted(0.1, 0.1, -0.1, -0.1).intersects(other.box))
+            << c.name << ": " << w.text.toStdString() << " over " << other.text.toStdString();
+      }
+    }
+    EXPECT_EQ(upper, upperRows) << c.name;
+    EXPECT_EQ(lower, lowerRows) << c.name;
+  }
+}
+
 TEST_F(PrintTest, CentringMeasuresWhatIsDrawn) {
   g_szRecordTitle = u"とても長い棋譜の名前";
   for (const char16_t* tpl : {u"&C【%n手%f】", u"&C%F"}) {
@@ -494,6 +590,93 @@ TEST_F(PrintTest, ALongRecordPrintsOnAsManyPagesAsItNeeds) {
   // Every move is there, each with its side mark.
   const QString raw = PdfText(port.file);
   EXPECT_EQ(raw.count(u"☗"_s) + raw.count(u"☖"_s), 300);
+}
+
+// The printed lines that hold moves, compared in NFKC without blanks.
+QStringList PdfMoveLines(const QString& pdf) {
+  QStringList lines;
+  for (QString line : PdfText(pdf).normalized(QString::NormalizationForm_KC).split(u'\n')) {
+    line.remove(u' ');
+    if (line.contains(u"☗"_s) || line.contains(u"☖"_s)) lines << line;
+  }
+  return lines;
+}
+
+// Each printed line must be whole moves, in order, and all of them there.
+void ExpectWholeMovesInOrder(const QStringList& lines, const std::vector<std::u16string>& moves) {
+  size_t next = 0;
+  for (const QString& line : lines) {
+    qsizetype at = 0;
+    const size_t first = next;
+    while (next < moves.size()) {
+      const QString move = QString::fromStdU16String(moves[next]).normalized(QString::NormalizationForm_KC).remove(u' ');
+      if (line.mid(at, move.size()) != move) break;
+      at += move.size();
+      ++next;
+    }
+    EXPECT_TRUE(next > first && at == line.size()) << "split at: " << line.toStdString();
+  }
+  EXPECT_EQ(next, moves.size());
+}
+
+// A line of moves too long for the paper breaks before the move that would
+// pass the edge, in either notation; only a move wider than a whole line is
+// cut, and a move code of the template stays whole too.
+TEST_F(PrintTest, AMoveIsNeverSplitAcrossLines) {
+  ASSERT_EQ(ReadRecordBytes(true, "#ZR2 version=2.0 encoding=UTF-8\r\n\r\n"
+                                  "▲２六歩 △３四歩 ▲２五歩 △８四歩 ▲７六歩 △８八角成 ▲同　銀 "
+                                  "△２二銀 ▲４八銀 △６二銀 ▲６八玉 △４二玉 ▲３六歩\r\n"), 0);
+  g_nPrintKind = 1;
+  struct Case {
+    int style;
+    std::vector<std::u16string> moves;
+  } cases[] = {
+      {2, {u"☗２六歩", u"☖３四歩", u"☗２五歩", u"☖８四歩", u"☗７六歩", u"☖８八角成", u"☗同銀",
+           u"☖２二銀", u"☗４八銀", u"☖６二銀", u"☗６八玉", u"☖４二玉", u"☗３六歩"}},
+      {4, {u"☗２六歩(27)", u"☖３四歩(33)", u"☗２五歩(26)", u"☖８四歩(83)", u"☗７六歩(77)",
+           u"☖８八角成(22)", u"☗同銀(79)", u"☖２二銀(31)", u"☗４八銀(39)", u"☖６二銀(71)",
+           u"☗６八玉(59)", u"☖４二玉(51)", u"☗３六歩(37)"}},
+  };
+  const QString preview = dir.path() + "/preview.pdf";
+  for (const Case& c : cases) {
+    g_nZr2Style = c.style;
+    ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+    // The preview page, at the screen's resolution, kept as a PDF to be read.
+    {
+      QPdfWriter writer(preview);
+      writer.setResolution(96);
+      writer.setPageSize(QPageSize(QPageSize::A4));
+      writer.setPageMargins(QMarginsF());
+      QPainter p(&writer);
+      DrawPrintPreviewPage(p, nullptr);
+    }
+    for (const QString& pdf : {port.file, preview}) {
+      const QStringList lines = PdfMoveLines(pdf);
+      EXPECT_GT(lines.size(), 3) << "nothing wrapped: " << c.style;  // six moves to a line
+      ExpectWholeMovesInOrder(lines, c.moves);
+    }
+  }
+
+  // A move code that reaches the edge goes to the next line whole.
+  GotoMoveNumberOnLine(6);
+  const PrintPageMetrics m = ComputePrintPageMetrics(300, 300, true);
+  const int room = int(210 * 300 / 25.4) - 5 * m.mm - m.X;
+  const int fill = room / QFontMetrics(MakePrintFont(300)).horizontalAdvance(u"あ"_s) - 2;
+  g_szPrintRecordHeader = std::u16string(size_t(fill), u'あ') + u"%A";
+  ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+  ExpectWholeMovesInOrder(PdfMoveLines(port.file), {u"☖８八角成"});
+
+  // A line narrower than a move: the move is cut, nothing of it is lost.
+  g_szPrintRecordHeader = u"%k";
+  g_nZr2Style = 2;
+  g_nPrintLeftMarginMm = 190;
+  ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+  QString all = PdfText(port.file).normalized(QString::NormalizationForm_KC);
+  all.remove(u' ').remove(u'\n').remove(u'\f');
+  EXPECT_EQ(all,
+            QString::fromStdU16String(std::u16string(u"☗２六歩☖３四歩☗２五歩☖８四歩☗７六歩☖８八角成☗同銀"
+                                                     u"☖２二銀☗４八銀☖６二銀☗６八玉☖４二玉☗３六歩"))
+                .normalized(QString::NormalizationForm_KC));
 }
 
 // ---- The job -----------------------------------------------------------------------
