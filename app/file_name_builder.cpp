@@ -42,7 +42,8 @@ bool FileNameBuilder::StaysInFolder() const {
   if (firstField_ == std::u16string::npos) return true;
   const std::u16string_view own = std::u16string_view(name_).substr(0, firstField_);
   const size_t slash = own.rfind(u'/');
-  const std::u16string_view folder = slash == std::u16string_view::npos ? std::u16string_view() : own.substr(0, slash + 1);
+  const std::u16string_view folder =
+      slash == std::u16string_view::npos ? std::u16string_view() : own.substr(0, slash + 1);
   if (!name_.empty() && name_.front() == u'/' && (folder.empty() || folder.front() != u'/')) return false;
   const std::vector<std::u16string_view> inside = Steps(folder);
   const std::vector<std::u16string_view> steps = Steps(name_);
