@@ -1,5 +1,7 @@
 #include "app/auto_file_name.h"
 
+#include "app/file_name_builder.h"
+
 #include "record/datetime.h"
 #include "record/header.h"
 #include "record/record.h"
@@ -94,10 +96,10 @@ void TruncateToColumns(std::u16string& text, int columns) {
 }
 
 std::u16string ExpandAutoFileName(std::u16string_view pattern, const RecordHeader& h) {
-  std::u16string out;
+  FileNameBuilder name;
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] != u'%') {
-      out += pattern[i];
+      name.Text(pattern.substr(i, 1));
       continue;
     }
     if (++i >= pattern.size()) break;
@@ -118,10 +120,10 @@ std::u16string ExpandAutoFileName(std::u16string_view pattern, const RecordHeade
       case u'S': part = RemoveBlanks(h.opening); break;
       case u'G': part = DateDigits(h.startTime, false); break;
       case u'g': part = DateDigits(h.startTime, true); break;
-      case u'Y': part = g_szTodayCompact; break;
-      case u'y': part = g_szDateStem; break;
+      case u'Y': name.Text(g_szTodayCompact); continue;
+      case u'y': name.Text(g_szDateStem); continue;
       case u't':
-      case u'T': part = g_szNowTimeCompact; break;
+      case u'T': name.Text(g_szNowTimeCompact); continue;
       case u'/': {
         if (++i >= pattern.size()) break;
         if (pattern[i] == u'5') {
@@ -132,13 +134,14 @@ std::u16string ExpandAutoFileName(std::u16string_view pattern, const RecordHeade
         }
         break;
       }
-      default: break;
+      default: continue;
     }
-    // Header texts name no folder and hold no control characters.
-    for (char16_t& c : part)
-      if (c == u'/' || c < 0x20 || c == 0x7F) c = u'_';
-    out += part;
+    name.Field(part);
   }
+  // A name the record's values would lead out of the save folder is not
+  // proposed (the save then proposes today's date).
+  if (!name.StaysInFolder()) return {};
+  std::u16string out = name.Name();
   if (out.size() > kMaxAutoName) out.resize(kMaxAutoName);
   return out;
 }

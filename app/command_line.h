@@ -20,13 +20,15 @@
 //   /R [file]           load only
 //   +<n>                after a file name (or after C): show move n
 #pragma once
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
-// Longest file name taken from the command line (UTF-16 units); a longer one
+// Longest file name taken from the command line (UTF-16 units): the longest
+// path the system opens, which never has more units than bytes. A longer one
 // is refused rather than cut.
-constexpr size_t kCmdLinePathMax = 1023;
+constexpr size_t kCmdLinePathMax = PATH_MAX - 1;
 // Longest settings base name.
 constexpr size_t kCmdLineEnvNameMax = 99;
 

@@ -51,7 +51,6 @@ std::u16string (*g_pBuildAutoFileName)() = BuildAutoFileName;
 namespace {
 
 constexpr char16_t kLoadBookmark[] = u"読み込み時表示";
-constexpr size_t kTitleCapacity = 600;
 
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
@@ -466,8 +465,9 @@ int g_bRecordReadPartly = 0;
 void SetCurrentFileName(const std::u16string& path) {
   g_bRecordReadPartly = 0;
   g_currentStamp = {};
+  // Held whole: every later save, tool and upload takes this path, and a
+  // cut one names another file.
   g_szRecordFilePath = path;
-  CutToCapacity(g_szRecordFilePath, kEnvPathCapacity);
   g_szRecordFileName = NamePart(g_szRecordFilePath);
   g_szRecordTitle = g_szRecordFileName;
   if (HasDotInName(g_szRecordFileName)) {
@@ -475,7 +475,6 @@ void SetCurrentFileName(const std::u16string& path) {
     if (type == u"zrf" || type == u"zr2" || type == u"bod" || type == u"dovu" || type == u"zr2u")
       g_szRecordTitle.resize(g_szRecordTitle.size() - type.size() - 1);
   }
-  CutToCapacity(g_szRecordTitle, kTitleCapacity);
 }
 
 static std::u16string FolderOf(const std::u16string& path) {

@@ -24,7 +24,6 @@ QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 std::u16string U(const QString& s) { return s.toStdU16String(); }
 
 constexpr size_t kMaxToolText = 255;
-constexpr size_t kMaxParameterText = 1023;
 
 std::u16string ProgramFolderWithSlash() {
   std::u16string folder = g_szProgramFolder;
@@ -54,7 +53,8 @@ std::u16string ExpandToolCodes(std::u16string_view text) {
     }
     ++i;
   }
-  if (out.size() > kMaxParameterText) out.resize(kMaxParameterText);
+  // Never cut: a cut %K names another file. An argument too long for the
+  // system fails to start and is reported.
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "app/file_commands.h"
+#include "app/file_name_builder.h"
 #include "app/narvo_app.h"
 #include "app/narvo_doc.h"
 #include "record/atomic_file.h"
@@ -40,15 +41,6 @@ std::u16string FolderOf(QStandardPaths::StandardLocation where) {
   std::u16string f = QStandardPaths::writableLocation(where).toStdU16String();
   if (f.empty() || f.back() != u'/') f += u'/';
   return f;
-}
-
-// A value brought from the record: no "/" and no control character, so it
-// cannot make or name a folder.
-std::u16string Safe(std::u16string_view value) {
-  std::u16string s(value);
-  for (char16_t& c : s)
-    if (c == u'/' || c < 0x20 || c == 0x7F) c = u'_';
-  return s;
 }
 
 std::string EncodeGif(const QImage& source) {
@@ -118,82 +110,87 @@ void CopyBitmapToClipboard(CNarvoView* view) {
   ShowStatus(u"クリップボードへビットマップを出力しました。");
 }
 
-std::u16string ExpandImageFileName() {
+std::u16string ExpandImageFileName(bool* staysInFolder) {
   FormatToday();
   g_szTodayCompact = FormatTodayCompact();
   g_szNowTimeCompact = FormatNowTimeCompact();
   const RecordHeader& h = g_Record.header;
   const std::u16string& tmpl = g_szImageFileNameFormat;
-  std::u16string out;
+  FileNameBuilder name;
   for (size_t i = 0; i < tmpl.size(); ++i) {
     if (tmpl[i] != u'%' || i + 1 >= tmpl.size()) {
-      out += tmpl[i];
+      name.Text(std::u16string_view(tmpl).substr(i, 1));
       continue;
     }
     const char16_t code = tmpl[++i];
     const char16_t lower = code >= u'A' && code <= u'Z' ? char16_t(code - u'A' + u'a') : code;
     switch (lower) {
-      case u'n': AppendDecimal(out, g_Record.moveNumber); continue;
+      case u'n': {
+        std::u16string number;
+        AppendDecimal(number, g_Record.moveNumber);
+        name.Text(number);
+        continue;
+      }
       case u'a':
       case u'l':
-        out += Safe(FormatTemplateMove(g_Record.moveNumber, code == u'A' || code == u'L', code == u'L'));
+        name.Field(FormatTemplateMove(g_Record.moveNumber, code == u'A' || code == u'L', code == u'L'));
         continue;
-      case u'b': out += Safe(h.firstPlayer); continue;
-      case u'w': out += Safe(h.secondPlayer); continue;
-      case u'd': out += g_szProgramFolder; continue;
+      case u'b': name.Field(h.firstPlayer); continue;
+      case u'w': name.Field(h.secondPlayer); continue;
+      case u'd': name.Text(g_szProgramFolder); continue;
       case u'f':
         if (code == u'F') {
           const size_t dot = g_szRecordFilePath.rfind(u'.');
           const size_t slash = g_szRecordFilePath.rfind(u'/');
-          out += g_szRecordFilePath.substr(
+          name.Text(g_szRecordFilePath.substr(
               0, dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash) ? dot
-                                                                                               : std::u16string::npos);
+                                                                                              : std::u16string::npos));
         } else {
-          out += Safe(g_szRecordTitle);
+          name.Field(g_szRecordTitle);
         }
         continue;
       case u'k': {
         const size_t slash = g_szRecordFilePath.rfind(u'/');
-        if (slash != std::u16string::npos) out += g_szRecordFilePath.substr(0, slash);
+        if (slash != std::u16string::npos) name.Text(g_szRecordFilePath.substr(0, slash));
         continue;
       }
-      case u'e': out += FolderOf(QStandardPaths::DesktopLocation); continue;
-      case u'm': out += FolderOf(QStandardPaths::DocumentsLocation); continue;
-      case u'p': out += FolderOf(QStandardPaths::PicturesLocation); continue;
-      case u'y': out += code == u'Y' ? g_szTodayCompact : g_szDateStem; continue;
-      case u't': out += g_szNowTimeCompact; continue;
-      case u'i': out += Safe(h.event); continue;
-      case u's': out += Safe(h.opening); continue;
-      case u'u': out += Safe(h.title); continue;
-      case u'h': out += Safe(h.place); continue;
-      case u'r': out += Safe(h.publishedIn); continue;
-      case u'+': out += IsInVariation(g_Record.current, g_Record) ? u"変化手順" : u"本手順"; continue;
+      case u'e': name.Text(FolderOf(QStandardPaths::DesktopLocation)); continue;
+      case u'm': name.Text(FolderOf(QStandardPaths::DocumentsLocation)); continue;
+      case u'p': name.Text(FolderOf(QStandardPaths::PicturesLocation)); continue;
+      case u'y': name.Text(code == u'Y' ? g_szTodayCompact : g_szDateStem); continue;
+      case u't': name.Text(g_szNowTimeCompact); continue;
+      case u'i': name.Field(h.event); continue;
+      case u's': name.Field(h.opening); continue;
+      case u'u': name.Field(h.title); continue;
+      case u'h': name.Field(h.place); continue;
+      case u'r': name.Field(h.publishedIn); continue;
+      case u'+': name.Text(IsInVariation(g_Record.current, g_Record) ? u"変化手順" : u"本手順"); continue;
       case u'/':
         if (i + 1 < tmpl.size()) {
           if (const std::u16string* item = ProblemItemOfCode(h, tmpl[i + 1])) {
             ++i;
-            out += Safe(*item);
+            name.Field(*item);
             continue;
           }
         }
         break;
       case u'*':
-        if (g_Record.current && g_Record.current->comment) out += Safe(g_Record.current->comment);
+        name.Field(g_Record.current && g_Record.current->comment ? g_Record.current->comment : u"");
         continue;
-      case u'%': out += u'%'; continue;
+      case u'%': name.Text(u"%"); continue;
       default:
         if (lower >= u'1' && lower <= u'5') {
-          out += Safe(h.userItems[lower - u'1']);
+          name.Field(h.userItems[lower - u'1']);
           continue;
         }
         break;
     }
-    out += u'%';
-    out += code;
+    name.Text(u"%");
+    name.Text(std::u16string_view(&tmpl[i], 1));
   }
-  // What the save dialog's name buffer holds.
-  if (out.size() > 2047) out.resize(2047);
-  return out;
+  if (staysInFolder) *staysInFolder = name.StaysInFolder();
+  // Never cut: a cut name is another file.
+  return name.Name();
 }
 
 std::u16string WithImageExtension(const std::u16string& name) {
@@ -233,11 +230,27 @@ int SaveViewImage(CNarvoView* view, const std::u16string& fileName) {
   return 0;
 }
 
+int SaveImageByTemplate(CNarvoView* view) {
+  bool staysInFolder = true;
+  const std::u16string name = ExpandImageFileName(&staysInFolder);
+  if (name.empty()) return -1;
+  if (!staysInFolder) {
+    ShowMessage(FormatU16(u"画像ファイル名(%s)は、書式で指定したフォルダの外になるため、保存できません。", name.c_str()),
+                kMbOk | kMbIconError);
+    return -1;
+  }
+  return SaveViewImage(view, name);
+}
+
 void SaveImageAs(CNarvoView* view) {
   FileDialogRequest request;
   request.save = true;
   request.title = u"画像の保存";
-  request.fileName = ExpandImageFileName();
+  bool staysInFolder = true;
+  request.fileName = ExpandImageFileName(&staysInFolder);
+  // A folder the record's values led to is not offered: only the name, in
+  // the dialog's own folder.
+  if (!staysInFolder) request.fileName.erase(0, request.fileName.rfind(u'/') + 1);
   request.filters = {{u"PNG形式(*.png)", u"*.png"},
                      {u"JPEG形式(*.jpg)", u"*.jpg"},
                      {u"BMP形式(*.bmp)", u"*.bmp"},

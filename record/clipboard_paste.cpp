@@ -61,10 +61,10 @@ bool IsRecordLine(std::u16string_view line) {
 // pasted name never steers a save out of the record folder.
 std::u16string PastedFileName(std::u16string_view value) {
   value = TrimLineEnd(SkipBlanks(value));
-  if (value.size() > 511) value = value.substr(0, 511);
   const size_t sep = value.find_last_of(u"/\\");
   if (sep != std::u16string_view::npos) value = value.substr(sep + 1);
-  if (value.empty() || value == u"." || value == u"..") return {};
+  // A name too long to be one is not taken, never cut into another.
+  if (value.empty() || value == u"." || value == u".." || value.size() > 511) return {};
   return std::u16string(value);
 }
 

@@ -332,8 +332,8 @@ std::vector<EnvItem> BuildTable() {
   TableBuilder t;
 
   t.Section(u"# --- パス ---");
-  t.Quoted(u"棋譜パス", 9, &g_szRecordFolder, kEnvPathCapacity, u"", true);
-  t.Quoted(u"通信パス", 9, &g_szCommFolder, kEnvPathCapacity, u"", true);
+  t.Quoted(u"棋譜パス", 9, &g_szRecordFolder, kEnvFolderCapacity, u"", true);
+  t.Quoted(u"通信パス", 9, &g_szCommFolder, kEnvFolderCapacity, u"", true);
 
   t.Section(u"# --- 表示 ---");
   t.Numbers(u"ウィンドウ", 7,

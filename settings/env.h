@@ -7,6 +7,7 @@
 // longer values, and code that stores into these globals should cut too
 // (CutToCapacity).
 #pragma once
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,9 @@ struct WindowPlacement {
 
 // Capacities (UTF-16 units including the terminating zero).
 constexpr size_t kEnvPathCapacity = 1024;      // folders, files, long templates
+// Folders taken from the files the user opens and saves: any folder the
+// system can name, so that none is ever cut into another.
+constexpr size_t kEnvFolderCapacity = PATH_MAX;
 constexpr size_t kEnvTextCapacity = 256;       // templates, tool texts, WAVE file
 constexpr size_t kEnvProgramCapacity = 512;    // sibling programs, mail file name
 constexpr size_t kEnvUserInfoCapacity = 101;   // names of user-defined items
@@ -74,9 +78,9 @@ extern int g_bEnvUnreadable;          // one was there but could not be read: it
 // ---------------------------------------------------------------------------
 // パス
 
-extern std::u16string g_szRecordFolder;    // 棋譜パス, kEnvPathCapacity
-extern std::u16string g_szCommFolder;      // 通信パス, kEnvPathCapacity
-extern std::u16string g_szPositionFolder;  // not in the file; kEnvPathCapacity
+extern std::u16string g_szRecordFolder;    // 棋譜パス, kEnvFolderCapacity
+extern std::u16string g_szCommFolder;      // 通信パス, kEnvFolderCapacity
+extern std::u16string g_szPositionFolder;  // not in the file; kEnvFolderCapacity
 
 // ---------------------------------------------------------------------------
 // 表示

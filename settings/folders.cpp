@@ -22,7 +22,7 @@ void NormalizeFolderPath(std::u16string& folder) {
     return;
   }
   if (!folder.empty() && folder.back() != u'/') folder += u'/';
-  CutToCapacity(folder, kEnvPathCapacity);
+  CutToCapacity(folder, kEnvFolderCapacity);
 }
 
 static std::string HomeFolder() {

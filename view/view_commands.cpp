@@ -225,10 +225,7 @@ void PrintFromView(CNarvoView* view, int kind) {
   if (view) view->InvalidateAll();
 }
 
-void SaveImageUnderTemplateName(CNarvoView* view) {
-  std::u16string name = ExpandImageFileName();
-  if (!name.empty()) SaveViewImage(view, name);
-}
+void SaveImageUnderTemplateName(CNarvoView* view) { SaveImageByTemplate(view); }
 
 // ---- Web page ------------------------------------------------------------------------------------
 

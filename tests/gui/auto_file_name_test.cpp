@@ -39,8 +39,13 @@ TEST(AutoFileName, TemplatesOverHeaders) {
       {u"%b9", u"１級山田、三冠太郎", u"", u"", u"山田太郎"},
       // Unknown codes and a "%" at the end give nothing.
       {u"a%qb%", u"", u"", u"", u"ab"},
-      // A name is never a path.
+      // A name is never a path: a field adds no step, and a name the fields
+      // would still lead out of the save folder is not proposed.
       {u"%B", u"A/B\tC", u"", u"", u"A_B_C"},
+      {u"%b/%w", u"..", u"x", u"", u"_/x"},
+      {u"%B.%W", u".", u"..", u"", u"_._"},
+      {u"%b/%w", u"", u"tmp", u"", u""},
+      {u".%b./%w", u"", u"x", u"", u""},
       {u"", u"羽生", u"森内", u"2024/01/06", u""},
   };
   for (const Case& c : cases) {

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -165,6 +168,71 @@ TEST_F(BoardImageTest, NamesFromTheTemplate) {
   const std::u16string dated = ExpandImageFileName();
   EXPECT_EQ(dated.find(u'/'), std::u16string::npos);
   EXPECT_GT(dated.size(), 14u);
+}
+
+// Header fields name no folder, however the template places them: every
+// image lands in the folder the template's own text names, or none is
+// written. The files under the home and the one the "/tmp" case would make
+// are compared before and after each save.
+TEST_F(BoardImageTest, TemplateNamedImagesStayInTheirFolder) {
+  const std::u16string home = PathFromNative(QDir::homePath().toStdString()) + u"/";
+  const std::u16string docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String() + u"/";
+  const std::u16string pid = PathFromNative(std::to_string(getpid()));
+  const std::u16string outside = u"/tmp/narvo-escape" + pid + u".png";
+  auto files = [&] {
+    std::set<std::u16string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(PathToNative(home)))
+      if (e.is_regular_file()) found.insert(PathFromNative(e.path().string()));
+    if (std::filesystem::exists(PathToNative(outside))) found.insert(outside);
+    return found;
+  };
+  struct Case {
+    std::u16string tmpl;
+    const char16_t* first;
+    const char16_t* second;
+    std::u16string landed;  // empty: refused
+  } cases[] = {
+      {u"%M%b/%N", u"..", u"", docs + u"_/0.png"},
+      {u"%M%b/%w/%N", u".", u"..", docs + u"_/_/0.png"},
+      {u"%M%b/%N", u"", u"", docs + u"0.png"},                   // an empty field inside: no step
+      {u"%b/%N", u"a/b", u"", docs + u"a_b/0.png"},              // relative names go to the documents
+      {u"%M%b/../%N", u"x", u"", docs + u"0.png"},               // the template's own ".."
+      {u"%b/%w/narvo-escape" + pid, u"", u"tmp", u""},           // would be /tmp/...
+      {u"%M.%b./%N", u"", u"", u""},                             // would be the home
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.tmpl + u" " + c.first + u"|" + c.second));
+    g_szImageFileNameFormat = c.tmpl;
+    g_Record.header.firstPlayer = c.first;
+    g_Record.header.secondPlayer = c.second;
+    ui.boxes.clear();
+    const std::set<std::u16string> before = files();
+    const int result = SaveImageByTemplate(view.get());
+    std::set<std::u16string> made;
+    for (const std::u16string& f : files())
+      if (!before.count(f)) made.insert(f);
+    std::error_code ignored;
+    std::filesystem::remove(PathToNative(outside), ignored);
+    if (c.landed.empty()) {
+      EXPECT_EQ(result, -1);
+      EXPECT_TRUE(made.empty()) << Utf16ToUtf8(made.empty() ? u"" : *made.begin());
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, u"画像ファイル名(" + ExpandImageFileName() +
+                                      u")は、書式で指定したフォルダの外になるため、保存できません。");
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(made, std::set<std::u16string>{c.landed});
+      EXPECT_TRUE(ui.boxes.empty());
+      std::filesystem::remove(PathToNative(c.landed), ignored);
+    }
+  }
+  // The save dialog offers such a name without the folder it was led to.
+  g_szImageFileNameFormat = u"%b/%w/narvo-escape" + pid;
+  g_Record.header.firstPlayer = u"";
+  g_Record.header.secondPlayer = u"tmp";
+  SaveImageAs(view.get());
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().fileName, u"narvo-escape" + pid);
 }
 
 TEST_F(BoardImageTest, SaveDialogTypesAndExtensions) {

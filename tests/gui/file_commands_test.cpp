@@ -11,8 +11,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/command_line.h"
 #include "app/narvo_app.h"
 #include "app/narvo_doc.h"
+#include "app/neighbour_file.h"
+#include "app/tool_menu.h"
 #include "app/undo.h"
 #include "output/mail_commands.h"
 #include "record/board.h"
@@ -353,6 +356,50 @@ TEST_F(FileCommandsTest, ASaveNeverReplacesAFileTheUserDidNotChoose) {
   EXPECT_EQ(requests[0].fileName, u"game");
   EXPECT_EQ(Bytes(dir + u"game.zrf"), "an older game");
   EXPECT_EQ(g_szRecordFilePath, dir + u"game.dovu");
+}
+
+// A path past 1023 units is held whole by every door that names the current
+// file; before, its first 1023 units named another file, and Save wrote it.
+TEST_F(FileCommandsTest, ALongPathIsHeldWholeAtEveryDoor) {
+  std::u16string deep = dir;
+  while (deep.size() + 101 <= 963) deep += std::u16string(100, u'd') + u"/";
+  ASSERT_TRUE(MakeFolders(deep));
+  // The long name's first 1023 units end at "victim.zrf", a file of its own.
+  const std::u16string victim = deep + std::u16string(1013 - deep.size(), u'v') + u"victim.zrf";
+  ASSERT_EQ(victim.size(), 1023u);
+  const std::u16string path = victim + std::u16string(30, u'p') + u".zrf";
+  const std::u16string other = victim + std::u16string(30, u'q') + u".zrf";
+  ASSERT_TRUE(WriteFileBytes(victim, "victim"));
+  ASSERT_TRUE(WriteFileBytes(path, Bytes(kData + u"/records/even.zrf")));
+  g_bSaveUtf8 = 0;
+
+  Load(path);
+  EXPECT_EQ(g_szRecordFilePath, path);
+  EXPECT_EQ(g_szRecordFolder, deep);
+  EXPECT_EQ(ExpandToolCodes(u"%K +%N"), path + u" +0");
+  g_Record.header.event = u"長い道";
+  g_Record.changeCount = 1;
+  EXPECT_EQ(SaveFileOverwrite(nullptr), 0);
+  EXPECT_EQ(Bytes(victim), "victim");
+  Load(path);
+  EXPECT_EQ(g_Record.header.event, u"長い道");
+
+  // Save As to another long name, then Page Down back to it.
+  picks = {{other, 1}};
+  EXPECT_EQ(SaveFileAs(nullptr), 0);
+  EXPECT_EQ(g_szRecordFilePath, other);
+  EXPECT_TRUE(Exists(other));
+  Load(path);
+  EXPECT_EQ(OpenNextFile(nullptr), 0);
+  EXPECT_EQ(g_szRecordFilePath, other);
+
+  // The command line takes it too.
+  StartupActions actions;
+  actions.openRecordFile = [](const std::u16string& p) { return OpenRecordFile(nullptr, p); };
+  RunCommandLineActions(ParseCommandLine({path}, [](const std::u16string&) { return true; }), actions);
+  EXPECT_EQ(g_szRecordFilePath, path);
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(Bytes(victim), "victim");
 }
 
 TEST_F(FileCommandsTest, ASaveAsksWhenTheFileWasChangedElsewhere) {

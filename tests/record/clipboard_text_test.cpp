@@ -575,10 +575,13 @@ TEST_F(ClipboardPasteTest, TextWithNoRecordLineLeavesTheRecord) {
 
 TEST_F(ClipboardPasteTest, PastedFileNamesStayInTheRecordFolder) {
   struct Case {
-    const char* line;
-    const char* name;
+    std::string line;
+    std::string name;
   } cases[] = {
       {"ファイル名：game.dovu", "game.dovu"},
+      // A long path keeps its name whole; a name too long is not taken.
+      {"ファイル名：/" + std::string(600, 'd') + "/game.zrf", "game.zrf"},
+      {"ファイル名：" + std::string(600, 'n') + ".zrf", ""},
       {"ファイル名：../../etc/passwd", "passwd"},
       {"ファイル名：C:\\棋譜\\対局.zrf", "対局.zrf"},
       {"ファイル名：/tmp/", ""},
@@ -586,9 +589,9 @@ TEST_F(ClipboardPasteTest, PastedFileNamesStayInTheRecordFolder) {
       {"ファイル名：", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(c.line.substr(0, 40));
     std::u16string name = u"old";
-    EXPECT_EQ(ReadRecordFromClipboardText(U16(std::string(c.line) + "\n▲７六歩\n"), 0, &name), kPasteRead);
+    EXPECT_EQ(ReadRecordFromClipboardText(U16(c.line + "\n▲７六歩\n"), 0, &name), kPasteRead);
     EXPECT_EQ(Utf16ToUtf8(name), c.name);
   }
 }

@@ -525,6 +525,21 @@ TEST_F(EnvTest, LongLinesAreReadWhole) {
   EXPECT_EQ(g_szToolArgs[0], std::u16string(kEnvTextCapacity - 1, u'a'));
 }
 
+// The folders of the files last opened or mailed come back whole after a
+// restart, however deep: a cut one names another folder, where the next
+// save question would write.
+TEST_F(EnvTest, FoldersOfOpenedFilesComeBackWhole) {
+  std::u16string deep = u"/";
+  while (deep.size() < 3000) deep += std::u16string(200, u'深') + u"/";
+  g_szRecordFolder = deep;
+  g_szCommFolder = deep + u"mail/";
+  const std::u16string text = FormatEnvFile();
+  ResetEnvDefaults();
+  Read(text);
+  EXPECT_EQ(g_szRecordFolder, deep);
+  EXPECT_EQ(g_szCommFolder, deep + u"mail/");
+}
+
 TEST_F(EnvTest, HandWrittenFile) {
   // LF line ends, no byte-order mark, comments, odd spacing, unknown keys and
   // values that are no numbers.
