@@ -190,10 +190,7 @@ int RestoreSnapshot(CNarvoView* view, const std::u16string& path, const Snapshot
   FreeRecordPool(*kept);
   RestoreRecordChangeState(g_Record, snap.change);
   RecordNode* shown = NodeAtPath(snap.shownPath);
-  if (!shown) {
-    UpdateMainTitle();
-    return -1;
-  }
+  if (!shown) return -1;
   int walk = GotoNode(view, NodeIndex(g_Record, shown));
   RedrawBoardView(view);
   UpdateDovuWndScroll();

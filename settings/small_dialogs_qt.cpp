@@ -96,8 +96,10 @@ void EditConsumedTime(CNarvoView* view, int moveNumber) {
   }
   SaveUndoPoint(u"消費時間の編集");
   g_bEditDialogOpen = 0;
+  const RecordHeader before = g_Record.header;
   SetNodeSeconds(g_Record, *node, dlg.m_nMinutes * 60 + dlg.m_nSeconds);
   if (g_bAutoElapsedTime && !g_Record.header.timeUsed.empty()) FormatConsumedTimeHeader(g_Record);
+  NoteHeaderEdit(g_Record, before);
   if (g_AppMode != kModePreview) DrawInfoPanel(view);
   InvalidateDovuWnd();
   UpdateMainTitle();

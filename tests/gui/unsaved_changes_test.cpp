@@ -57,6 +57,8 @@ const char kHead[] =
 const std::string kPlain = kHead;
 const std::string kSuspended = kPlain + "   4 中断         ( 0:00/00:00:04)\n";
 const std::string kResigned = kPlain + "   4 投了         ( 0:00/00:00:04)\n";
+// The start position bookmarked.
+const std::string kMarked = std::string(kHead).insert(kPlain.find("   1 "), "&開始\n");
 
 class UnsavedChangesTest;
 using Change = std::function<void(UnsavedChangesTest&)>;
@@ -68,6 +70,8 @@ struct Row {
   bool asks;   // the record differs from its file afterwards
   bool named;  // the record still has its file, and so a next file
 };
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 enum Way { kOpen, kDrop, kNext, kExit };
 
@@ -323,6 +327,15 @@ const Row kRows[] = {
        ASSERT_EQ(GetLineLength(g_Record), 3);
      },
      true, true},
+    {"ChangeSavedAtTheQuestionThenUndone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.ui.answers = {kIdYes};  // saved, then the open dialog cancelled
+       t.Command(kCmdFileOpen);
+       ASSERT_EQ(g_Record.changeCount, 0);
+       t.Command(kCmdUndo);  // back to what the file held before that save
+     },
+     true, true},
     // Nothing that is not in the file.
     {"GameEndedWithNoMove", &kPlain,
      [](UnsavedChangesTest& t) {
@@ -331,6 +344,12 @@ const Row kRows[] = {
        t.Command(kCmdEndInput);
        EXPECT_EQ(t.saveChoices, 0);
        EXPECT_EQ(g_Record.header.endTime, u"2024/01/06(土) 12:00:00");
+     },
+     false, true},
+    {"BookmarkOkUnchanged", &kMarked,
+     [](UnsavedChangesTest& t) {
+       t.OkDialog(kCmdRegisterSiori);
+       ASSERT_EQ(g_Record.bookmarkCount, 1);
      },
      false, true},
     {"CommentOkUnchanged", &kPlain, [](UnsavedChangesTest& t) { t.OkComment(nullptr); }, false, true},
