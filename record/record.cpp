@@ -163,7 +163,7 @@ void PutBackRecordChangeState(GameRecord& record, RecordChangeState state) {
 
 void RestoreRecordChangeState(GameRecord& record, RecordChangeState state) {
   if (state.fileState == record.fileState) record.changeCount = state.count;
-  else if (record.changeCount == 0) record.changeCount = state.count > 0 ? state.count : 1;
+  else record.changeCount = state.count > 0 ? state.count : 1;
 }
 
 // ---- Pool ----------------------------------------------------------------
@@ -217,7 +217,7 @@ void FreeRecordPool(GameRecord& record) {
 
 void ResetRecordTree(GameRecord& record) {
   const RecordNode* root = record.pool;
-  if (root && (root->firstChild || root->comment || root->seconds || record.bookmarkCount > 0))
+  if (root && (root->firstChild || root->comment || record.bookmarkCount > 0))
     NoteRecordChanged(record);
   for (int i = 0; i < record.poolCapacity; ++i) ClearNode(record, record.pool[i]);
   record.freeHint = 1;

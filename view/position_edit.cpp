@@ -35,7 +35,6 @@ void SettleEditedStart() {
 
 namespace {
 
-
 // The common end of the layout commands: the position settled and the view
 // (board, box, stands and panel) drawn again from it.
 void FinishLayout(CNarvoView* view) {
