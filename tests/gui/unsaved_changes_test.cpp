@@ -232,6 +232,30 @@ TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile
   }
 }
 
+// Still editing the position: closing asks first whether to end the program,
+// then about the record; a drop asks about the record.
+TEST_F(UnsavedChangesTest, LeavingWhileStillEditingAsksAboutTheSetUp) {
+  ASSERT_TRUE(WriteFileBytes(folder + u"a.zrf", kPlain));
+  ASSERT_EQ(OpenRecordFile(g_pView, folder + u"a.zrf"), 0);
+  Command(kCmdPositionEdit);
+  Command(kCmdEditChangeTurn);
+  const std::string kept = DumpRecord(g_Record);
+  ui.answers = {kIdYes, kIdCancel};
+  Command(kCmdAppExit);
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[0].text, u"プログラムを終了しますか？");
+  EXPECT_EQ(ui.boxes[1].caption, u"棋譜保存");
+  EXPECT_TRUE(g_pMainFrame->isVisible());
+
+  ui.boxes.clear();
+  ui.answers = {kIdCancel};
+  Leave(kDrop);
+  EXPECT_EQ(SaveQuestions(), 1);
+  EXPECT_EQ(DumpRecord(g_Record), kept);
+  EXPECT_EQ(g_AppMode, kModeEdit);
+  Command(kCmdPositionEdit);
+}
+
 void EditThen(UnsavedChangesTest& t, int command) {
   t.Command(kCmdPositionEdit);
   t.Command(command);
