@@ -245,9 +245,6 @@ std::u16string ApplyEncodingToName(const std::u16string& path) {
 void SetDocumentPath(const std::u16string& path) {
   if (g_pDocument) g_pDocument->SetPathName(path);
 }
-void ClearDocumentModified() {
-  if (g_pDocument) g_pDocument->SetModifiedFlag(false);
-}
 void RepaintView(CNarvoView* view) {
   if (view) view->InvalidateAll();
 }
@@ -314,7 +311,7 @@ int SavePositionAs(std::u16string& path, int index, bool& again) {
     SetCurrentFileName(path);
     SetRecordFolder(path);
     StampCurrentFile();
-    g_Record.changeCount = 0;
+    MarkRecordUnchanged(g_Record);
     UpdateMainTitle();
   }
   return 0;
@@ -372,7 +369,6 @@ int SaveRecordAs(std::u16string& path, int index, bool& again) {
   SetCurrentFileName(path);
   SetRecordFolder(path);
   StampCurrentFile();
-  ClearDocumentModified();
   UpdateMainTitle();
   return 0;
 }
@@ -490,7 +486,6 @@ void SetPositionFolder(const std::u16string& path) { g_szPositionFolder = Folder
 
 int OpenRecordFile(CNarvoView* view, const std::u16string& path) {
   ClearUndoLabel();
-  ClearDocumentModified();
   int result;
   std::u16string type = HasDotInName(path) ? TypeOf(path) : std::u16string();
   if (type == u"csa") {
@@ -722,8 +717,8 @@ int SaveFileOverwrite(CNarvoView* view) {
     } else {
       ShowStatus(FormatU16(u"局面ファイル(%s)を出力しました。", g_szRecordFilePath.c_str()));
       StampCurrentFile();
-      g_Record.changeCount = 0;
-      ClearDocumentModified();
+      // A position file holds no moves: a record with moves is not kept by it.
+      if (GetLineLength(g_Record) == 0) MarkRecordUnchanged(g_Record);
     }
     UpdateMainTitle();
     ClearUndoLabel();
@@ -751,7 +746,6 @@ int SaveFileOverwrite(CNarvoView* view) {
   } else {
     ShowStatus(FormatU16(u"棋譜ファイル(%s)を保存しました。", g_szRecordFilePath.c_str()));
     StampCurrentFile();
-    ClearDocumentModified();
   }
   UpdateMainTitle();
   UpdateDovuWndScroll();
@@ -777,7 +771,6 @@ int SaveToRecordFolder(CNarvoView* view, const std::u16string& name, const char1
   }
   ShowStatus(FormatU16(u"棋譜ファイル(%s)を出力しました。", target.c_str()));
   if (IsCurrentFile(target)) StampCurrentFile();
-  ClearDocumentModified();
   return 0;
 }
 

@@ -32,9 +32,9 @@ int64_t g_tClockStart = 0;
 
 namespace {
 
-void ClearDocumentModified() {
-  if (g_pDocument) g_pDocument->SetModifiedFlag(false);
-}
+// The record's revision when the game started: a game that entered nothing
+// leaves the end date as it was.
+uint32_t g_gameStartRevision = 0;
 
 void MakeUnnamed() {
   g_szRecordTitle = g_szUntitled;
@@ -43,6 +43,14 @@ void MakeUnnamed() {
 }
 
 std::u16string TodayAndNow() { return FormatToday() + u" " + FormatNowTime(); }
+
+// 開始日時 of a game started at move 0 when it is empty or left to be set.
+void StampStartTime() {
+  const RecordHeader before = g_Record.header;
+  std::u16string& start = g_Record.header.startTime;
+  if (g_Record.moveNumber == 0 && (start.empty() || start == u"（自動設定）")) start = TodayAndNow();
+  NoteHeaderEdit(g_Record, before);
+}
 
 bool FileExists(const std::u16string& path) {
   return QFileInfo::exists(QString::fromStdU16String(path));
@@ -107,9 +115,8 @@ void DrawClockRunningTime(QPainter& p) {
 
 void StartNewGame(CNarvoView* view) {
   ClearUndoLabel();
-  ClearDocumentModified();
-  std::u16string& start = g_Record.header.startTime;
-  if (g_Record.moveNumber == 0 && (start.empty() || start == u"（自動設定）")) start = TodayAndNow();
+  StampStartTime();
+  g_gameStartRevision = g_Record.revision;
   if (g_szRecordTitle.empty()) {
     g_szRecordTitle = g_szUntitled;
     g_szRecordFileName = g_szUntitled;
@@ -138,8 +145,12 @@ void EndGame(CNarvoView* view) {
   ClearUndoLabel();
   DrawInfoMoveTime(view, g_Record.moveNumber);
   DrawInfoMoveTime(view, g_Record.moveNumber - 1);
-  if (!IsInVariation(g_Record.current, g_Record) && g_bAutoEndDate != 0)
+  if (!IsInVariation(g_Record.current, g_Record) && g_bAutoEndDate != 0 &&
+      g_Record.revision != g_gameStartRevision) {
+    const RecordHeader before = g_Record.header;
     g_Record.header.endTime = TodayAndNow();
+    NoteHeaderEdit(g_Record, before);
+  }
   OfferSave(view);
   g_AppMode = kModeView;
   UpdateCommentWindow();
@@ -276,6 +287,9 @@ void ApplyNewGame(CNarvoView* view, const NewGameValues& v) {
     g_Board.notAtStart = CheckStartPosition(g_StartBoard);
   }
   ResetRecordTree(g_Record);
+  // A new record: as it stands, with its start date, it is nothing to save.
+  StampStartTime();
+  MarkRecordUnchanged(g_Record);
   MakeUnnamed();
   StartNewGame(view);
 }

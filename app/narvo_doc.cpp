@@ -27,9 +27,10 @@ CNarvoDoc::~CNarvoDoc() {
 
 bool CNarvoDoc::OnNewDocument() {
   m_strPathName.clear();
-  m_bModified = false;
   return true;
 }
+
+bool CNarvoDoc::IsModified() const { return g_Record.changeCount != 0; }
 
 bool CNarvoDoc::OnOpenDocument(const std::u16string& path) {
   if (!QFileInfo(QString::fromStdU16String(path)).isFile()) {

@@ -28,13 +28,12 @@ public:
   // The document's path: setting it adds the file to the recent-file list.
   void SetPathName(const std::u16string& path);
   const std::u16string& GetPathName() const { return m_strPathName; }
-  // The document's own modified flag, beside the record's change counter.
-  void SetModifiedFlag(bool modified) { m_bModified = modified; }
-  bool IsModified() const { return m_bModified; }
+  // The record's change count is the one modified state: nothing keeps a
+  // second one that could disagree with it.
+  bool IsModified() const;
 
 private:
   std::u16string m_strPathName;
-  bool m_bModified = false;
 };
 
 extern CNarvoDoc* g_pDocument;

@@ -28,8 +28,6 @@
 std::u16string g_strUndoLabel;
 int g_bUndoPending = 0;
 int g_bRedoAvailable = 0;
-int g_bUndoModified = 0;
-int g_bRedoModified = 0;
 std::u16string g_szUndoFilePath;
 std::u16string g_szRedoFilePath;
 
@@ -53,7 +51,7 @@ std::u16string UndoFolderName() {
 // What is kept beside a snapshot file.
 struct Snapshot {
   bool written = false;
-  int changeCount = 0;
+  RecordChangeState change;
   int usedNodes = 0;
   std::vector<int> shownPath;  // place (0-based) among its siblings of each node, root down
   uint64_t fingerprint = 0;
@@ -66,11 +64,6 @@ uint64_t Fingerprint(const std::string& bytes) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
   return h;
-}
-
-bool DocumentModified() { return g_pDocument && g_pDocument->IsModified(); }
-void SetDocumentModified(bool modified) {
-  if (g_pDocument) g_pDocument->SetModifiedFlag(modified);
 }
 
 int UsedNodes() { return g_Record.pool ? g_Record.poolCapacity - CountFreeNodes(g_Record) : 0; }
@@ -121,16 +114,16 @@ std::u16string SnapshotPath(const char16_t* stem) {
 
 // Writes the record to a fresh file beside `path` and renames it over: a
 // failed write leaves the old snapshot, and a link planted at the name is
-// replaced, never written through. The change counter is kept (the writer
-// counts every ZRF write as a save).
+// replaced, never written through. The modified state is kept: the writer
+// counts every ZRF write as a save, and this one is none.
 int WriteSnapshot(const std::u16string& path, Snapshot& snap) {
   if (path.empty()) return 1;
   std::u16string temp = path + FormatU16(u".%d.tmp", int(getpid()));
   std::string nativeTemp = PathToNative(temp);
   unlink(nativeTemp.c_str());
-  const int changeCount = g_Record.changeCount;
+  const RecordChangeState change = GetRecordChangeState(g_Record);
   int result = WriteZrfRecord(true, temp);
-  g_Record.changeCount = changeCount;
+  PutBackRecordChangeState(g_Record, change);
   std::string bytes;
   if (result == 0 && !ReadFileBytes(temp, bytes)) result = 2;
   if (result == 0 && std::rename(nativeTemp.c_str(), PathToNative(path).c_str()) != 0) result = 2;
@@ -139,7 +132,7 @@ int WriteSnapshot(const std::u16string& path, Snapshot& snap) {
     return result;
   }
   snap.written = true;
-  snap.changeCount = changeCount;
+  snap.change = change;
   snap.usedNodes = UsedNodes();
   snap.shownPath = PathToNode(g_Record.current);
   snap.fingerprint = Fingerprint(bytes);
@@ -192,12 +185,13 @@ int RestoreSnapshot(CNarvoView* view, const std::u16string& path, const Snapshot
                 kMbOk | kMbIconError);
     return -2;
   }
+  // Reading the snapshot was no load: the file is the one the record had.
+  g_Record.fileState = kept->fileState;
   FreeRecordPool(*kept);
-  g_Record.changeCount = snap.changeCount;
+  RestoreRecordChangeState(g_Record, snap.change);
   RecordNode* shown = NodeAtPath(snap.shownPath);
   if (!shown) return -1;
   int walk = GotoNode(view, NodeIndex(g_Record, shown));
-  g_Record.changeCount = snap.changeCount;
   RedrawBoardView(view);
   UpdateDovuWndScroll();
   UpdateBranchWindow();
@@ -230,13 +224,11 @@ int RestoreRedoSnapshot(CNarvoView* view) {
 }
 
 void SaveUndoPoint(const std::u16string& label) {
-  const bool modified = DocumentModified();
   if (SaveUndoSnapshot() != 0) {
     // Undo would bring back an older state under this edit's name.
     ClearUndoLabel();
     return;
   }
-  g_bUndoModified = modified;
   g_bUndoPending = 1;
   g_strUndoLabel = label;
   g_bRedoAvailable = 0;
@@ -250,11 +242,8 @@ void ClearUndoLabel() {
 
 void UndoLastEdit() {
   if (!g_bUndoPending) return;
-  const bool modified = DocumentModified();
   if (SaveRedoSnapshot() != 0) return;
   if (RestoreUndoSnapshot(g_pView) == -2) return;
-  g_bRedoModified = modified;
-  SetDocumentModified(g_bUndoModified != 0);
   UpdateMainTitle();
   g_bUndoPending = 0;
   g_bRedoAvailable = 1;
@@ -263,7 +252,6 @@ void UndoLastEdit() {
 void RedoLastEdit() {
   if (!g_bRedoAvailable) return;
   if (RestoreRedoSnapshot(g_pView) == -2) return;
-  SetDocumentModified(g_bRedoModified != 0);
   UpdateMainTitle();
   g_bRedoAvailable = 0;
   g_bUndoPending = 1;

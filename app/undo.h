@@ -6,8 +6,10 @@
 // 0700) under names carrying the copy number, so running copies never share
 // them. What the file cannot carry without touching the user's data is kept
 // beside it in memory: the shown move (as the path of child places from the
-// root), the change counter and a fingerprint of the bytes written, so a file
-// changed or cut short behind our back is refused instead of half-read.
+// root), the record's modified state and a fingerprint of the bytes written,
+// so a file changed or cut short behind our back is refused instead of
+// half-read. Undo and redo give back the modified state of their snapshot:
+// unchanged only when it was taken unchanged against the same file.
 #pragma once
 #include <string>
 
@@ -16,8 +18,6 @@ class CNarvoView;
 extern std::u16string g_strUndoLabel;  // name of the pending edit; empty when none
 extern int g_bUndoPending;             // Undo is enabled
 extern int g_bRedoAvailable;           // Redo is enabled
-extern int g_bUndoModified;            // document modified flag at the undo point
-extern int g_bRedoModified;            // document modified flag just before the last Undo
 extern std::u16string g_szUndoFilePath;
 extern std::u16string g_szRedoFilePath;
 

@@ -193,6 +193,7 @@ int ParseSfen(std::u16string_view line) {
   CopyBoardState(g_StartBoard, g_Board);
   g_Record.current = g_Record.Root();
   g_Record.moveNumber = 0;
+  MarkRecordUnchanged(g_Record);
   return 1;
 }
 
@@ -255,9 +256,10 @@ int ReadRecordFromClipboardText(std::u16string_view text, int merge, std::u16str
   }
   if (!EnsureStartSettled() && result == 0) result = 1;
   const bool boardRead = g_RecordReadState.boardRead;
-  const int changes = g_Record.changeCount;
   FinishRecordRead(savedMode);
-  if (merge) g_Record.changeCount = changes + 1;
+  // A merge is an edit of the record; a paste replaces it.
+  if (merge) NoteRecordChanged(g_Record);
+  else MarkRecordUnchanged(g_Record);
   if (result == -2) return kPasteFull;
   if (result != 0) return kPasteError;
   return boardRead || GetLineLength(g_Record) > 0 ? kPasteRead : kPasteEmpty;

@@ -489,6 +489,7 @@ int ReadCsaBytes(std::string bytes) {
 
   if (!SettleStart() && rs.result == 0) rs.result = 1;
   FinishRecordRead(savedMode);
+  MarkRecordUnchanged(g_Record);
   return rs.result;
 }
 
@@ -607,6 +608,6 @@ int WriteCsaFile(std::u16string_view path) {
   if (!file.Open(path, false)) return -1;
   int result = WriteCsaText(file);
   if (file.Close() != 0) result = 2;
-  if (result == 0) g_Record.changeCount = 0;
+  if (result == 0) MarkRecordUnchanged(g_Record);
   return result;
 }

@@ -116,11 +116,21 @@ int ParseTimeLimitText(const GameRecord& record) {
 void CopyBookmarksToBackup(GameRecord& record) {
   for (int i = 0; i < record.bookmarkCount; ++i) record.savedBookmarks[i] = record.bookmarks[i];
   record.savedBookmarkCount = record.bookmarkCount;
+  record.savedBookmarkChangeCount = record.changeCount;
 }
 
 void CopyBookmarksFromBackup(GameRecord& record) {
   for (int i = 0; i < record.savedBookmarkCount; ++i) record.bookmarks[i] = record.savedBookmarks[i];
   record.bookmarkCount = record.savedBookmarkCount;
+  // The list is as it was, and so is the record.
+  record.changeCount = record.savedBookmarkChangeCount;
+}
+
+void DeleteAllBookmarks(GameRecord& record) {
+  if (record.bookmarkCount == 0) return;
+  for (int i = 0; i < record.bookmarkCount; ++i) record.bookmarks[i] = SioriEntry{};
+  record.bookmarkCount = 0;
+  NoteRecordChanged(record);
 }
 
 namespace {
@@ -173,19 +183,20 @@ int SetBookmark(GameRecord& record, int node, std::u16string_view name) {
   if (named >= 0 && record.bookmarks[named].node != node) return -2;
   int own = FindEntryByNode(record, node);
   if (own >= 0) {
+    if (record.bookmarks[own].name == cut) return 0;
     record.bookmarks[own].name = std::move(cut);
   } else {
     if (record.bookmarkCount >= kMaxBookmarks) return -1;
     record.bookmarks[record.bookmarkCount++] = SioriEntry{node, std::move(cut)};
   }
-  record.changeCount = 1;
+  NoteRecordChanged(record);
   return 0;
 }
 
 int DeleteBookmarkAt(int index, GameRecord& record) {
   if (index < 0 || index >= record.bookmarkCount) return -1;
   RemoveEntry(record, index);
-  record.changeCount = 1;
+  NoteRecordChanged(record);
   return 0;
 }
 

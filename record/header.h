@@ -39,6 +39,8 @@ struct RecordHeader {
   std::u16string userItems[kUserItemCount];  // named by ユーザ定義情報１..５
   std::u16string firstShortName;   // 先手省略名
   std::u16string secondShortName;  // 後手省略名
+
+  bool operator==(const RecordHeader&) const = default;
 };
 
 // The twenty named items in field order with their item names, for code that
@@ -77,7 +79,8 @@ void ClearRecordHeader(GameRecord& record);
 // or -1 when it names no time.
 int ParseTimeLimitText(const GameRecord& record);
 
-// The saved copy that a bookmark dialog takes and puts back on cancel.
+// The saved copy that a bookmark dialog takes and puts back on cancel, with
+// the change count of that moment.
 void CopyBookmarksToBackup(GameRecord& record);
 void CopyBookmarksFromBackup(GameRecord& record);
 
@@ -90,13 +93,14 @@ const char16_t* GetBookmarkAtMove(GameRecord& record, int moveNumber);
 
 // Sets or renames the bookmark of a node; the name is cut to 255 units.
 // 0; -1 the list is full; -2 another node's bookmark has the name; -3 the
-// name is empty; -4 no such node. Success sets the change counter to 1.
+// name is empty; -4 no such node. A new name counts as an edit.
 int SetBookmark(GameRecord& record, int node, std::u16string_view name);
-// The deletions close the gap, keep the order and set the change counter to
-// 1; -1 when there is nothing to delete.
+// The deletions close the gap, keep the order and count as an edit; -1 when
+// there is nothing to delete.
 int DeleteBookmarkAt(int index, GameRecord& record = g_Record);
 int DeleteBookmarkOfNode(int node, GameRecord& record = g_Record);
 int DeleteBookmarkByName(std::u16string_view name, GameRecord& record = g_Record);
+void DeleteAllBookmarks(GameRecord& record);
 
 // Drops the bookmarks whose node is free (after a deletion in the tree), so
 // that a node handed out again never shows an old bookmark.

@@ -1,6 +1,7 @@
 #include "record/record.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -132,6 +133,39 @@ uint8_t ComputeDefaultTextFlags(const BoardState& before, uint16_t moveKey) {
   return flags;
 }
 
+// ---- The modified state ----------------------------------------------------
+
+void NoteRecordChanged(GameRecord& record) {
+  // Never back round to 0, which would say "as the file".
+  if (record.changeCount < INT32_MAX) ++record.changeCount;
+}
+
+void NoteHeaderEdit(GameRecord& record, const RecordHeader& before) {
+  if (!(record.header == before)) NoteRecordChanged(record);
+}
+
+void MarkRecordUnchanged(GameRecord& record) {
+  record.changeCount = 0;
+  ++record.fileState;
+}
+
+void SetRecordStart(GameRecord& record, BoardState& start, const BoardState& position) {
+  if (CompareBoardStates(start, position) != 0 || start.sideToMove != position.sideToMove ||
+      start.handicap != position.handicap)
+    NoteRecordChanged(record);
+  CopyBoardState(start, position);
+}
+
+void PutBackRecordChangeState(GameRecord& record, RecordChangeState state) {
+  record.changeCount = state.count;
+  record.fileState = state.fileState;
+}
+
+void RestoreRecordChangeState(GameRecord& record, RecordChangeState state) {
+  if (state.fileState == record.fileState) record.changeCount = state.count;
+  else record.changeCount = state.count > 0 ? state.count : 1;
+}
+
 // ---- Pool ----------------------------------------------------------------
 
 int InitRecordPool() { return InitRecordPool(g_Record, g_nNodePoolCapacity); }
@@ -161,7 +195,7 @@ int InitRecordPool(GameRecord& record, int capacity) {
   h.secondShortName.clear();
   record.moveNumber = 0;
   record.current = record.pool;
-  record.changeCount = 0;
+  MarkRecordUnchanged(record);
   record.bookmarkCount = 0;
   return 0;
 }
@@ -182,12 +216,14 @@ void FreeRecordPool(GameRecord& record) {
 }
 
 void ResetRecordTree(GameRecord& record) {
+  const RecordNode* root = record.pool;
+  if (root && (root->firstChild || root->comment || record.bookmarkCount > 0))
+    NoteRecordChanged(record);
   for (int i = 0; i < record.poolCapacity; ++i) ClearNode(record, record.pool[i]);
   record.freeHint = 1;
   record.bookmarkCount = 0;
   record.moveNumber = 0;
   record.current = record.pool;
-  record.changeCount = 0;
 }
 
 // The first free node in pool order. The scan starts at the hint (every node
@@ -516,7 +552,7 @@ int AddMoveToRecord(GameRecord& record, const BoardState& start, const BoardStat
   }
   // Seconds are 16 bits: a longer think is kept as the longest that fits.
   if (kind != 1 && kind != 4) node->seconds = uint16_t(std::clamp(seconds, 0, 65535));
-  ++record.changeCount;
+  NoteRecordChanged(record);
   return 0;
 }
 
@@ -524,6 +560,7 @@ void DeleteSubtree(RecordNode* node, GameRecord& record) {
   if (!node) return;
   FreeChain(record, node);
   RemoveBookmarksOfFreedNodes(record);
+  NoteRecordChanged(record);
 }
 
 int DeleteBranch(RecordNode* node, GameRecord& record) {
@@ -563,7 +600,6 @@ RecordNode* TruncateRecordAfter(GameRecord& record, int n) {
   RecordNode* node = GetNodeAtMove(n, record);
   if (!node) return nullptr;
   for (RecordNode* c = node->firstChild; c; c = c->firstChild) FreeNodeComment(record, c);
-  record.changeCount = 0;
   RecordNode* children = node->firstChild;
   node->firstChild = nullptr;
   // current may lie in what goes: it moves back onto the node kept.
@@ -585,6 +621,7 @@ int PromoteBranch(RecordNode* node, GameRecord& record) {
   node->nextSibling = parent->firstChild;
   parent->firstChild = node;
   ++record.revision;
+  NoteRecordChanged(record);
   return 0;
 }
 
@@ -598,7 +635,7 @@ int AppendComment(GameRecord& record, int n, std::u16string_view text) {
   if (!joined) return -1;
   delete[] node->comment;
   node->comment = joined;
-  ++record.changeCount;
+  NoteRecordChanged(record);
   ++record.revision;
   return 0;
 }
@@ -607,7 +644,7 @@ void FreeNodeComment(GameRecord& record, RecordNode* node) {
   if (!node || !node->comment) return;
   delete[] node->comment;
   node->comment = nullptr;
-  ++record.changeCount;
+  NoteRecordChanged(record);
   ++record.revision;
 }
 
@@ -648,8 +685,11 @@ int64_t GetCumulativeTimeAtMove(int n, const GameRecord& record) {
 }
 
 void SetNodeSeconds(GameRecord& record, RecordNode& node, int seconds) {
-  node.seconds = uint16_t(std::clamp(seconds, 0, 65535));
+  const uint16_t held = uint16_t(std::clamp(seconds, 0, 65535));
+  if (node.seconds == held) return;
+  node.seconds = held;
   ++record.revision;
+  NoteRecordChanged(record);
 }
 
 std::u16string FormatMoveTimes(int seconds, int64_t cumulative) {

@@ -95,11 +95,17 @@ struct GameRecord {
   RecordNode* pool = nullptr;  // pool[0] is the root
   int32_t poolCapacity = 0;
   RecordNode* current = nullptr;
-  int32_t changeCount = 0;  // the modified state: 0 when nothing changed
+  // The modified state: 0 while the record is as its file (or paste, or a
+  // new record) left it; see NoteRecordChanged.
+  int32_t changeCount = 0;
+  // Raised each time changeCount goes back to 0: the file state the count
+  // counts from.
+  uint32_t fileState = 0;
   SioriEntry bookmarks[kMaxBookmarks];
   int32_t bookmarkCount = 0;
   SioriEntry savedBookmarks[kMaxBookmarks];
   int32_t savedBookmarkCount = 0;
+  int32_t savedBookmarkChangeCount = 0;
   // No node below this index is free: the scan for a free node starts here.
   int32_t freeHint = 1;
   // Rise with every change of the tree, of a comment or of a move's seconds
@@ -130,6 +136,34 @@ using TextFlagsFunction = uint8_t (*)(const BoardState& before, uint16_t moveKey
 extern TextFlagsFunction g_pComputeTextFlags;
 uint8_t ComputeDefaultTextFlags(const BoardState& before, uint16_t moveKey);
 
+// ---- The modified state ----------------------------------------------------
+
+// Every edit raises the change count: the edits below do it themselves, and
+// code that edits the record in place (header texts, the start position)
+// calls NoteRecordChanged or NoteHeaderEdit. Only a whole record read (a file,
+// a paste), a save and a new record set it back, by MarkRecordUnchanged.
+void NoteRecordChanged(GameRecord& record = g_Record);
+// Counts the header as edited when it differs from `before`.
+void NoteHeaderEdit(GameRecord& record, const RecordHeader& before);
+void MarkRecordUnchanged(GameRecord& record = g_Record);
+// `start` becomes `position`; a start that differs counts as an edit.
+void SetRecordStart(GameRecord& record, BoardState& start, const BoardState& position);
+
+// The modified state as a whole, for code that holds a copy of the record.
+struct RecordChangeState {
+  int32_t count = 0;
+  uint32_t fileState = 0;
+};
+inline RecordChangeState GetRecordChangeState(const GameRecord& record) {
+  return {record.changeCount, record.fileState};
+}
+// Exactly as it was taken: after a write that is no save (an undo snapshot).
+void PutBackRecordChangeState(GameRecord& record, RecordChangeState state);
+// The state that came with a copy of the record read back in its place (an
+// undo snapshot): the copy's own count while the file is still the one it
+// counted from; after a save or load since, the copy differs from the file.
+void RestoreRecordChangeState(GameRecord& record, RecordChangeState state);
+
 // ---- Pool ----------------------------------------------------------------
 
 // (Re)allocates g_Record's pool with g_nNodePoolCapacity nodes and empties the
@@ -145,7 +179,8 @@ constexpr int kNoRecordPool = -3;
 int RequireRecordPool();
 // Frees every comment and the pool.
 void FreeRecordPool(GameRecord& record);
-// Frees every comment and node; no bookmarks; move 0 at the root; unchanged.
+// Frees every comment and node; no bookmarks; move 0 at the root. Counts as an
+// edit when anything was there: a new record or a read marks it unchanged.
 void ResetRecordTree(GameRecord& record);
 // First free node after the root, or nullptr when the pool is full.
 RecordNode* FindFreeNode(GameRecord& record);
@@ -221,8 +256,7 @@ int DeleteChildByMove(RecordNode* node, uint16_t key, GameRecord& record = g_Rec
 int DeleteVariationByMove(RecordNode* node, GameRecord& record, uint16_t key);
 // Frees everything after move n of the current line (every alternative of
 // move n + 1); current moves back to the node at n when it lay beyond.
-// Returns that node (nullptr when there is none, nothing changed). Leaves the
-// change counter at 0.
+// Returns that node (nullptr when there is none, nothing changed).
 RecordNode* TruncateRecordAfter(GameRecord& record, int n);
 // Makes the node the first of its parent's children. 0 (also when already
 // first), or -1.
@@ -251,7 +285,8 @@ std::u16string FormatMoveTimes(int n, const GameRecord& record = g_Record);
 // The same from the two figures, for callers that walk the line themselves.
 std::u16string FormatMoveTimes(int seconds, int64_t cumulative);
 // A move's seconds changed in place (held to 16 bits); the record's revision
-// rises, so that kept totals are made anew.
+// rises, so that kept totals are made anew, and the edit counts; the same
+// value changes nothing.
 void SetNodeSeconds(GameRecord& record, RecordNode& node, int seconds);
 // sum + the seconds of the node, its descendants and later siblings.
 int64_t SumSubtreeSeconds(const RecordNode* node, int64_t sum);

@@ -889,7 +889,6 @@ void FinishRecordRead(int savedMode) {
   CopyBoardState(g_Board, g_StartBoard);
   g_Record.current = g_Record.Root();
   g_Record.moveNumber = 0;
-  g_Record.changeCount = 0;
   st.gameEnded = false;
   st.endNode = nullptr;
 }
@@ -938,6 +937,7 @@ int ReadRecordBytes(bool tryUtf8, std::string bytes) {
 
   if (!EnsureStartSettled() && result == 0) result = 1;
   FinishRecordRead(savedMode);
+  MarkRecordUnchanged(g_Record);
   return result;
 }
 

@@ -55,7 +55,8 @@ bool EnsureStartSettled();
 // The two ends of every record read (this format's and CSA's): BeginRecordRead
 // empties the record, its header and the positions and returns the append
 // mode to give back; FinishRecordRead gives it back and rewinds the shown
-// position to the start with the change counter at 0.
+// position to the start. A read that replaced the record then marks it
+// unchanged; a merge counts as an edit.
 int BeginRecordRead();
 void FinishRecordRead(int savedMode);
 

@@ -673,7 +673,7 @@ int WriteZrfRecord(bool utf8, std::u16string_view path) {
   if (!file.Open(path, utf8)) return -1;
   int result = WriteZrfText(utf8, file);
   if (file.Close() != 0) result = 2;
-  if (result == 0) g_Record.changeCount = 0;
+  if (result == 0) MarkRecordUnchanged(g_Record);
   return result;
 }
 
@@ -801,6 +801,6 @@ int WriteZr2File(bool utf8, std::u16string_view path) {
   if (utf8) WriteRecordText(utf8, file, u"#ZR2 version=2.0 encoding=UTF-8\n");
   int result = WriteZr2Record(file, utf8, false);
   if (file.Close() != 0) result = 2;
-  if (result == 0) g_Record.changeCount = 0;
+  if (result == 0) MarkRecordUnchanged(g_Record);
   return result;
 }

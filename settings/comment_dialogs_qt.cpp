@@ -47,10 +47,6 @@ std::u16string RawText(const QPlainTextEdit* edit) {
   return out;
 }
 
-void MarkModified() {
-  if (g_pDocument) g_pDocument->SetModifiedFlag(true);
-}
-
 // The comment window, the move list and the variation window show the
 // record's comments again.
 void RefreshCommentViews(CNarvoView* view) {
@@ -298,7 +294,6 @@ void EditMoveComment(CNarvoView* view, int moveNumber) {
     g_bEditDialogOpen = 0;
     return;
   }
-  // The counter before the snapshot: an unchanged text gives it back.
   SaveUndoPoint(u"コメントの編集");
   g_bCheckCommentNotation = dlg.m_bCheckNotation;
   g_bCheckCommentMarks = dlg.m_bCheckMarks;
@@ -310,12 +305,8 @@ void EditMoveComment(CNarvoView* view, int moveNumber) {
   const bool changed = text != before;
   if (changed) StoreComment(moveNumber, text);
   RefreshCommentViews(view);
-  if (changed) {
-    MarkModified();
-    UpdateMainTitle();
-  } else if (!(g_pDocument && g_pDocument->IsModified())) {
-    g_Record.changeCount = 0;
-  }
+  // An unchanged text leaves the record, and its modified state, as they were.
+  if (changed) UpdateMainTitle();
   if (!node || !node->comment) return;
   std::u16string stored = node->comment;
   if (g_bCheckCommentNotation || g_bCheckCommentMarks) CheckCommentMarks(view, moveNumber, stored);
@@ -331,7 +322,6 @@ void DeleteCurrentComment(CNarvoView* view) {
   SaveUndoPoint(u"コメントの削除");
   FreeNodeComment(g_Record, node);
   RefreshCommentViews(view);
-  MarkModified();
   UpdateMainTitle();
 }
 
@@ -345,14 +335,12 @@ void DeleteCommentsInBulk(CNarvoView* view) {
   else if (dlg.m_nChoice == 1) ClearCommentsToRoot(dlg.m_nMoveNumber, g_Record);
   else ClearCommentsFrom(g_Record, dlg.m_nMoveNumber);
   RefreshCommentViews(view);
-  MarkModified();
   UpdateMainTitle();
 }
 
 int ReplaceMoveComment(const std::u16string& text, int moveNumber, CNarvoView* view) {
   int result = StoreComment(moveNumber, text);
   RefreshCommentViews(view);
-  MarkModified();
   UpdateMainTitle();
   return result;
 }

@@ -130,10 +130,10 @@ void CutToItemLength(std::u16string& text) {
   if (text.size() > size_t(kInfoItemMaxChars)) text.resize(kInfoItemMaxChars);
 }
 
-// After either dialog's OK: the record counts as changed and is shown again.
-void ShowEditedHeader(CNarvoView* view) {
-  g_Record.changeCount = 1;
-  if (g_pDocument) g_pDocument->SetModifiedFlag(true);
+// After either dialog's OK: a header that differs from `before` counts as an
+// edit, and it is shown again.
+void ShowEditedHeader(CNarvoView* view, const RecordHeader& before) {
+  NoteHeaderEdit(g_Record, before);
   UpdateMainTitle();
   if (g_AppMode == kModePreview) {
     if (view) view->InvalidateAll();
@@ -243,10 +243,11 @@ void EditGameInfo(CNarvoView* view) {
   if (RunModalDialog(dlg) != QDialog::Accepted) return;
   SaveUndoPoint(u"棋譜情報の編集");
   RecordHeader& h = g_Record.header;
+  const RecordHeader before = h;
   for (int item = 0; item < kGameInfoItemCount; ++item)
     SetHeaderText(GameField(h, item), dlg.m_strItem[item]);
   SetHeaderText(h.endTime, dlg.m_strEndDate);
-  ShowEditedHeader(view);
+  ShowEditedHeader(view, before);
 
   // Warnings after the fact: the texts stay as typed.
   const int start = CheckDateText(h.startTime);
@@ -302,7 +303,8 @@ void EditProblemInfo(CNarvoView* view) {
   CTumeInfoDlg dlg(g_Record.header, DialogOwner());
   if (RunModalDialog(dlg) != QDialog::Accepted) return;
   SaveUndoPoint(u"詰将棋情報の編集");
+  const RecordHeader before = g_Record.header;
   for (int item = 0; item < kProblemInfoItemCount; ++item)
     SetHeaderText(g_Record.header.*kProblemItems[item].field, dlg.m_strItem[item]);
-  ShowEditedHeader(view);
+  ShowEditedHeader(view, before);
 }

@@ -176,8 +176,7 @@ CSioriEdt::CSioriEdt(QWidget* parent) : QDialog(parent) {
     Fill();
   });
   connect(deleteAll_, &QPushButton::clicked, this, [this] {
-    g_Record.bookmarkCount = 0;
-    g_Record.changeCount = 1;
+    DeleteAllBookmarks(g_Record);
     Fill();
   });
   connect(list_, &QListWidget::currentRowChanged, this,
@@ -243,19 +242,13 @@ void JumpToSiori(CNarvoView* view) {
 }
 
 void EditSiori(CNarvoView*) {
-  // The counter as the user left it: Cancel gives it back.
-  const int count = g_Record.changeCount;
   SaveUndoPoint(u"しおりの編集");
+  // Cancel gives back the list and the modified state as they were.
   CopyBookmarksToBackup(g_Record);
   CSioriEdt dlg(DialogOwner());
   if (RunModalDialog(dlg) != QDialog::Accepted) {
     CopyBookmarksFromBackup(g_Record);
-    g_Record.changeCount = count;
     return;
   }
   RefreshAfterBookmarks();
-  if (g_Record.changeCount != 0) {
-    if (g_pDocument) g_pDocument->SetModifiedFlag(true);
-    UpdateMainTitle();
-  }
 }

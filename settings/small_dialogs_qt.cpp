@@ -96,12 +96,12 @@ void EditConsumedTime(CNarvoView* view, int moveNumber) {
   }
   SaveUndoPoint(u"消費時間の編集");
   g_bEditDialogOpen = 0;
+  const RecordHeader before = g_Record.header;
   SetNodeSeconds(g_Record, *node, dlg.m_nMinutes * 60 + dlg.m_nSeconds);
   if (g_bAutoElapsedTime && !g_Record.header.timeUsed.empty()) FormatConsumedTimeHeader(g_Record);
+  NoteHeaderEdit(g_Record, before);
   if (g_AppMode != kModePreview) DrawInfoPanel(view);
   InvalidateDovuWnd();
-  g_Record.changeCount = 1;
-  if (g_pDocument) g_pDocument->SetModifiedFlag(true);
   UpdateMainTitle();
 }
 
@@ -240,17 +240,13 @@ void EditPlayerNames(CNarvoView* view) {
   dlg.m_strSecondShortName = h.secondShortName;
   if (RunModalDialog(dlg) != QDialog::Accepted) return;
   SaveUndoPoint(u"対局者名変更");
-  const bool changed = dlg.m_strFirstName != h.firstPlayer || dlg.m_strSecondName != h.secondPlayer ||
-                       dlg.m_strFirstShortName != h.firstShortName ||
-                       dlg.m_strSecondShortName != h.secondShortName;
+  const RecordHeader before = h;
   SetHeaderText(h.firstPlayer, dlg.m_strFirstName, kPlayerNameCapacity);
   SetHeaderText(h.secondPlayer, dlg.m_strSecondName, kPlayerNameCapacity);
   h.firstShortName = dlg.m_strFirstShortName;
   h.secondShortName = dlg.m_strSecondShortName;
   DrawInfoPlayerNames(view);
   AddPlayersToNameLists();
-  if (!changed) return;
-  g_Record.changeCount = 1;
-  if (g_pDocument) g_pDocument->SetModifiedFlag(true);
+  NoteHeaderEdit(g_Record, before);
   UpdateMainTitle();
 }

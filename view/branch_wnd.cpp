@@ -138,7 +138,7 @@ void CBraWnd::AfterEdit() {
   m_pTarget = nullptr;
   UpdateBranchWindow();
   UpdateDovuWndScroll();
-  MarkRecordChanged();
+  ShowRecordChanged();
 }
 
 void CBraWnd::contextMenuEvent(QContextMenuEvent* e) {

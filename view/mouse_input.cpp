@@ -210,9 +210,7 @@ void OnViewRButtonDown(CNarvoView* view, int x, int y) {
   if (mode == kModeEdit) {
     const int square = HitTestBoard(x, kHitPickAny, kSente, y, 0);
     if (IsBoardSquare(square) && CyclePieceState(square) != 0) {
-      IdentifyHandicap();
-      CheckStartPosition();
-      CopyBoardState(g_StartBoard, g_Board);
+      SettleEditedStart();
       RepaintCellNow(view, square);
       PlayPieceSoundNow();
       view->m_bContextHandled = true;

@@ -429,7 +429,7 @@ void CDovuWnd::EditTarget(const char16_t* undoLabel, int (*edit)(RecordNode*, Ga
   SaveUndoPoint(undoLabel);
   if (edit(m_pTarget, g_Record) != 0) return;
   m_pTarget = nullptr;
-  MarkRecordChanged();
+  ShowRecordChanged();
   UpdateScroll();
   UpdateBranchWindow();
 }

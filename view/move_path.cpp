@@ -163,10 +163,7 @@ int RecordGameMove(CNarvoView* view, int key, int& result) {
     result = kDoMoveGoesOn;
     return 0;
   }
-  if (g_Record.changeCount != 0) {
-    if (g_pDocument) g_pDocument->SetModifiedFlag(true);
-    UpdateMainTitle();
-  }
+  UpdateMainTitle();
   return 1;
 }
 

@@ -27,23 +27,18 @@
 int g_bEditing = 0;
 int g_bMoveListWasShown = 0;
 
-namespace {
-
-// Recount, classify and make the position the record's start.
-void SettleStart() {
+void SettleEditedStart() {
   IdentifyHandicap(g_Board);
   CheckStartPosition(g_Board);
-  CopyBoardState(g_StartBoard, g_Board);
+  SetRecordStart(g_Record, g_StartBoard, g_Board);
 }
 
-void ClearDocumentModifiedFlag() {
-  if (g_pDocument) g_pDocument->SetModifiedFlag(false);
-}
+namespace {
 
 // The common end of the layout commands: the position settled and the view
 // (board, box, stands and panel) drawn again from it.
 void FinishLayout(CNarvoView* view) {
-  SettleStart();
+  SettleEditedStart();
   RedrawBoardView(view);
 }
 
@@ -72,8 +67,9 @@ void StartPositionEdit(CNarvoView* view) {
     }
   }
   UpdateCommentWindow();
-  g_Record.changeCount = 0;
-  SettleStart();
+  SettleEditedStart();
+  // What is set up from here is a new record, unnamed.
+  MarkRecordUnchanged(g_Record);
 
   g_bMoveListWasShown = g_bShowMoveListWnd;
   ShowDovuWnd(false);
@@ -83,7 +79,6 @@ void StartPositionEdit(CNarvoView* view) {
   g_szRecordTitle = g_szUntitled;
   g_szRecordFileName = g_szUntitled;
   g_szRecordFilePath = FolderOrDocuments(g_szRecordFolder) + g_szUntitled;
-  ClearDocumentModifiedFlag();
   RedrawBoardView(view);
   UpdateMainTitle();
   ClearUndoLabel();
@@ -91,7 +86,7 @@ void StartPositionEdit(CNarvoView* view) {
 
 void EndPositionEdit(CNarvoView* view) {
   g_bEditing = 0;
-  SettleStart();
+  SettleEditedStart();
   g_AppMode = kModeView;
   UpdateCommentWindow();
   RedrawBoardView(view);
@@ -108,10 +103,12 @@ void EndPositionEdit(CNarvoView* view) {
 
 void EditSetEvenLayout(CNarvoView* view) {
   RecordHeader& h = g_Record.header;
+  const RecordHeader before = h;
   for (std::u16string* item : {&h.problemNumber, &h.problemName, &h.author, &h.magazine,
                                &h.publishedDate, &h.source, &h.completeness, &h.category, &h.award,
                                &h.moveCount, &h.notes})
     item->clear();
+  NoteHeaderEdit(g_Record, before);
   SetHandicapBoard(g_Board, 0);
   g_Board.handicap = 0;
   FinishLayout(view);
@@ -119,9 +116,11 @@ void EditSetEvenLayout(CNarvoView* view) {
 
 void EditSetTsumeLayout(CNarvoView* view) {
   RecordHeader& h = g_Record.header;
+  const RecordHeader before = h;
   for (std::u16string* item : {&h.event, &h.title, &h.opening, &h.startTime, &h.endTime,
                                &h.timeLimit, &h.timeUsed, &h.place, &h.publishedIn})
     item->clear();
+  NoteHeaderEdit(g_Record, before);
   SetTsumeLayout(g_Board);
   FinishLayout(view);
 }
@@ -138,16 +137,18 @@ void EditBoxToGoteHand(CNarvoView* view) {
 
 void EditSwapSides(CNarvoView* view) {
   FlipBoardSides(g_Board);
-  SettleStart();
+  SettleEditedStart();
   RecordHeader& h = g_Record.header;
+  const RecordHeader before = h;
   std::swap(h.firstPlayer, h.secondPlayer);
   std::swap(h.firstShortName, h.secondShortName);
+  NoteHeaderEdit(g_Record, before);
   RedrawBoardView(view);
 }
 
 void EditChangeTurn(CNarvoView* view) {
   g_Board.sideToMove = kSente - g_Board.sideToMove;
-  SettleStart();
+  SettleEditedStart();
   RedrawBoardView(view);
 }
 
@@ -171,6 +172,6 @@ void EditDropPiece(CNarvoView* view, int x, int y) {
   ForgetLiftedOrigin();
   if (view && r.dropSquare) view->m_nDropCell = r.dropSquare;
   if (g_pPlayPieceSound) g_pPlayPieceSound();
-  SettleStart();
+  SettleEditedStart();
   RedrawBoardView(view);
 }

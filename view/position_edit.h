@@ -1,7 +1,8 @@
 // Position editing: the user sets up any position by moving pieces between
 // the board, the stands and the piece box, or by the layout commands. The
-// record's moves are thrown away on entry and every change is copied at once
-// to g_StartBoard, so ending the edit leaves a record starting there.
+// record's moves are thrown away on entry (a new, unchanged record) and every
+// change is copied at once to g_StartBoard, so ending the edit leaves a record
+// starting there; each change counts as an edit of it.
 #pragma once
 
 class CNarvoView;
@@ -14,6 +15,9 @@ extern int g_bMoveListWasShown;   // the move list was shown when editing began
 void StartPositionEdit(CNarvoView* view);
 // Leaves editing: the position becomes the record's start; mode 4.
 void EndPositionEdit(CNarvoView* view);
+// After a change of the shown position in editing: recounted, classified
+// and made the record's start, which counts as an edit when it differs.
+void SettleEditedStart();
 
 // The layout commands of the edit menu.
 void EditSetEvenLayout(CNarvoView* view);

@@ -31,17 +31,13 @@
 
 // ---- Record edits ------------------------------------------------------------------
 
-void MarkRecordChanged() {
-  g_Record.changeCount = 1;
-  if (g_pDocument) g_pDocument->SetModifiedFlag(true);
-  UpdateMainTitle();
-}
+void ShowRecordChanged() { UpdateMainTitle(); }
 
 int DeleteRecordAfterCurrent(CNarvoView*) {
   if (g_Record.pool == nullptr) return -1;
   SaveUndoPoint(u"棋譜の削除");
   if (TruncateRecordAfter(g_Record, g_Record.moveNumber) == nullptr) return -1;
-  MarkRecordChanged();
+  ShowRecordChanged();
   UpdateDovuWndScroll();
   UpdateBranchWindow();
   return 0;
@@ -53,15 +49,14 @@ int ClearAllConsumedTimes(CNarvoView* view) {
                   u"消費時間の一括クリア") != kIdYes)
     return -1;
   SaveUndoPoint(u"消費時間を０");
-  for (int i = 0; i < g_Record.poolCapacity; ++i) g_Record.pool[i].seconds = 0;
-  ++g_Record.revision;  // what was derived from the times goes
+  for (int i = 0; i < g_Record.poolCapacity; ++i) SetNodeSeconds(g_Record, g_Record.pool[i], 0);
   InvalidateDovuWnd();
   if (view) {
     // The panel's box reaches one pixel beyond its rectangle.
     PixelRect panel = InfoPanelRect(CurrentCellSize());
     view->Invalidate(QRect(panel.left, panel.top, panel.Width() + 1, panel.Height() + 1), true);
   }
-  MarkRecordChanged();
+  ShowRecordChanged();
   return 0;
 }
 

@@ -120,8 +120,7 @@ TEST_F(AnnotationTest, CommentDialogStoresExactlyWhatWasTyped) {
 
 TEST_F(AnnotationTest, CommentDialogDeleteCancelAndUnchangedOk) {
   ASSERT_EQ(AppendComment(g_Record, 4, u"好手"), 0);
-  g_Record.changeCount = 0;
-  doc.SetModifiedFlag(false);
+  MarkRecordUnchanged(g_Record);
 
   Script({[](QDialog& d) {
     d.reject();

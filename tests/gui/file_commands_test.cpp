@@ -111,7 +111,6 @@ TEST_F(FileCommandsTest, OpensEveryReadableTypeAndNamesTheFile) {
     g_nOpenFilterIndex = 0;
     g_Record.changeCount = 5;
     SaveUndoPoint(u"コメントの編集");
-    doc.SetModifiedFlag(true);
     ui.status.clear();
     EXPECT_EQ(OpenRecordFile(nullptr, path), 0);
     EXPECT_EQ(g_szRecordFilePath, path);
@@ -688,7 +687,6 @@ TEST_F(FileCommandsTest, SaveQuestionThreeAnswers) {
     g_bSaveUtf8 = c.utf8;
     g_nDefaultFormat = c.format;
     g_Record.changeCount = 1;
-    doc.SetModifiedFlag(true);
     ui.boxes.clear();
     ui.answers = {c.answer};
     EXPECT_EQ(AskSaveRecord(nullptr), c.answer);
@@ -778,7 +776,6 @@ TEST_F(FileCommandsTest, FailedSavesKeepTheChangeAndReport) {
   const std::u16string gone = dir + u"gone/game.zrf";
   g_szRecordFilePath = gone;
   g_Record.changeCount = 3;
-  doc.SetModifiedFlag(true);
   ui.boxes.clear();
   EXPECT_NE(SaveFileOverwrite(nullptr), 0);
   ASSERT_EQ(ui.boxes.size(), 1u);

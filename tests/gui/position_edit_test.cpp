@@ -138,7 +138,6 @@ TEST_F(PositionEditTest, StartingMidRecordKeepsThatPositionAndItsComment) {
   g_bConfirmSave = 0;
   g_bShowMoveListWnd = 1;
   SaveUndoPoint(u"棋譜の削除");
-  doc.SetModifiedFlag(true);
 
   StartPositionEdit(nullptr);
   EXPECT_EQ(g_AppMode, kModeEdit);

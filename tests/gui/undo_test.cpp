@@ -82,7 +82,6 @@ class UndoTest : public ::testing::Test {
     AddMoveAndGo(Key(27, 26));
     StepBackTo(2);  // shown: the variation's move 2
     g_Record.changeCount = 4;
-    doc.SetModifiedFlag(true);
   }
   void TearDown() override {
     FreeRecordPool(g_Record);
@@ -139,19 +138,16 @@ TEST_F(UndoTest, SnapshotKeepsTheChangeCounterAndTheUsersBookmarks) {
   DeleteBookmarkOfNode(NodeIndex(g_Record, g_Record.current));
   ASSERT_EQ(SetBookmark(g_Record, NodeIndex(g_Record, g_Record.current), u"好手"), 0);
   const std::string before = RecordText();
-  doc.SetModifiedFlag(false);
   g_Record.changeCount = 3;  // unsaved moves
 
   SaveUndoPoint(u"コメントの編集");
   EXPECT_EQ(g_Record.changeCount, 3);
-  EXPECT_FALSE(doc.IsModified());
   ASSERT_EQ(AppendComment(g_Record, 2, u"追記"), 0);
-  doc.SetModifiedFlag(true);
 
   UndoLastEdit();
   EXPECT_EQ(RecordText(), before);
   EXPECT_EQ(g_Record.changeCount, 3);  // the save question still comes
-  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(FindBookmarkByName(u"好手"), NodeIndex(g_Record, g_Record.current));
   EXPECT_EQ(FindBookmarkByName(u"元に戻す表示局面"), 0);
   RedoLastEdit();
@@ -237,7 +233,6 @@ TEST_F(UndoTest, MissingOrDamagedSnapshotChangesNothing) {
     ui.boxes.clear();
     SaveUndoPoint(u"コメントの編集");
     ASSERT_EQ(AppendComment(g_Record, 2, u"追記"), 0);
-    doc.SetModifiedFlag(true);
     const std::string edited = RecordText();
     const std::vector<int> shown = ShownLine();
     const int count = g_Record.changeCount;

@@ -116,7 +116,7 @@ TEST_F(RecordTest, AddMoveReplacesReusesOrBranches) {
     std::vector<uint16_t> after;
     uint16_t current;  // key of the new current node, 0 when it stays at move 1
     int inUse;         // nodes in use afterwards
-    int changes;
+    int changes;       // 1: the change count rises (by however much)
   } cases[] = {
       {"first continuation", 1, {}, kA, {kA}, kA, 2, 1},
       {"third alternative reused", 1, {kA, kB, kC}, kC, {kA, kB, kC}, kC, 5, 1},
@@ -159,7 +159,7 @@ TEST_F(RecordTest, AddMoveReplacesReusesOrBranches) {
     }
     EXPECT_EQ(g_Record.moveNumber, 1);
     EXPECT_EQ(NodesInUse(g_Record), c.inUse);
-    EXPECT_EQ(g_Record.changeCount - changes, c.changes);
+    EXPECT_EQ(g_Record.changeCount > changes ? 1 : 0, c.changes);
     ExpectPoolConsistent(g_Record);
   }
 }
@@ -522,9 +522,13 @@ TEST_F(RecordTest, TruncateKeepsTheLineUpToN) {
   ASSERT_EQ(AppendComment(g_Record, 4, u"gone"), 0);
   RecordNode* two = GetNodeAtMove(2);
 
+  MarkRecordUnchanged(g_Record);
   EXPECT_EQ(TruncateRecordAfter(g_Record, 2), two);
   EXPECT_EQ(two->firstChild, nullptr);
-  EXPECT_EQ(g_Record.changeCount, 0);
+  EXPECT_NE(g_Record.changeCount, 0) << "what went is an edit";
+  const int count = g_Record.changeCount;
+  EXPECT_EQ(TruncateRecordAfter(g_Record, 2), two);
+  EXPECT_EQ(g_Record.changeCount, count) << "nothing after move 2 any more";
   EXPECT_EQ(g_Record.current, two) << "current lay beyond move 2";
   EXPECT_EQ(g_Record.moveNumber, 2);
   EXPECT_EQ(NodesInUse(g_Record), 2);

@@ -1,0 +1,393 @@
+// Changes of the open record, each made through its own command, dialog or
+// game step, and the record then left by every way there is: 開く, a dropped
+// file, 次のファイル and 終了. A change is always asked about (and Cancel keeps
+// it); an OK that changed nothing, or a change undone back to the file, asks
+// nothing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/command_table.h"
+#include "app/file_commands.h"
+#include "app/main_frame.h"
+#include "app/narvo_app.h"
+#include "app/narvo_doc.h"
+#include "record/board.h"
+#include "record/record.h"
+#include "record/record_reader.h"
+#include "record/text.h"
+#include "settings/comment_dialogs_qt.h"
+#include "settings/env.h"
+#include "tests/support/dialog_steps.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/record_dump.h"
+#include "tests/support/recording_ui.h"
+#include "view/board_drawing.h"
+#include "view/board_geometry.h"
+#include "view/narvo_view.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const char kHead[] =
+    "#ZRF version=2.0 encoding=UTF-8\n"
+    "手合割：平手　　\n"
+    "先手：甲\n"
+    "後手：乙\n"
+    "終了日時：2024/01/06(土) 12:00:00\n"
+    "手数----指手---------消費時間--\n"
+    "*初手から\n"
+    "   1 ７六歩(77)   ( 0:03/00:00:03)\n"
+    "   2 ３四歩(33)   ( 0:04/00:00:04)\n"
+    "   3 ２六歩(27)   ( 0:05/00:00:08)\n";
+const std::string kPlain = kHead;
+const std::string kSuspended = kPlain + "   4 中断         ( 0:00/00:00:04)\n";
+const std::string kResigned = kPlain + "   4 投了         ( 0:00/00:00:04)\n";
+// The start position bookmarked.
+const std::string kMarked = std::string(kHead).insert(kPlain.find("   1 "), "&開始\n");
+
+class UnsavedChangesTest;
+using Change = std::function<void(UnsavedChangesTest&)>;
+
+struct Row {
+  const char* name;
+  const std::string* file;  // what a.zrf holds
+  Change change;
+  bool asks;   // the record differs from its file afterwards
+  bool named;  // the record still has its file, and so a next file
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+enum Way { kOpen, kDrop, kNext, kExit };
+
+class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
+ protected:
+  void SetUp() override {
+    app = std::make_unique<CNarvoApp>();
+    ASSERT_TRUE(app->InitInstance({}));
+    folder = (home.Path() + u"/records/"_qs).toStdU16String();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdU16String(folder)));
+    ASSERT_TRUE(WriteFileBytes(folder + u"b.zrf", kPlain));
+    g_szRecordFolder = folder;
+    g_bConfirmSave = 1;     // 棋譜保存確認
+    g_bAutoEndDate = 1;     // 終了日時自動設定
+    g_bAskReplayOnLoad = 0;
+    g_nLoadPosition = 0;
+    SetFileDialog([this](CNarvoView*, FileDialogRequest&) {
+      ++fileDialogs;
+      return FileDialogResult{};  // cancelled
+    });
+    SetSaveChoiceDialog([this](CNarvoView*, const std::u16string&) {
+      ++saveChoices;
+      if (choices.empty()) return int(kSaveNot);
+      const int choice = choices.front();
+      choices.pop_front();
+      return choice;
+    });
+  }
+  void TearDown() override {
+    if (g_pMainFrame && g_pMainFrame->isVisible()) {
+      ui.answers = {kIdNo};
+      g_pMainFrame->close();
+    }
+    SetFileDialog(nullptr);
+    SetSaveChoiceDialog(nullptr);
+    app.reset();
+    g_AppMode = kModeView;
+  }
+
+ public:
+  // A command as the menu gives it: enabled by its rule, then triggered.
+  void Command(int id) {
+    g_pMainFrame->UpdateCommandUi();
+    QAction* a = g_pMainFrame->ActionFor(id);
+    ASSERT_NE(a, nullptr) << id;
+    ASSERT_TRUE(a->isEnabled()) << id;
+    a->trigger();
+  }
+  void OkComment(const char16_t* typed) {
+    steps.Script({[typed](QDialog& d) {
+      if (typed) static_cast<CCommentDlg&>(d).Edit()->setPlainText(QString::fromStdU16String(typed));
+      return DialogSteps::Ok(d);
+    }});
+    Command(kCmdEditComment);
+  }
+  void OkDialog(int id) {
+    steps.Script({DialogSteps::Ok});
+    Command(id);
+  }
+  static QPoint At(int square) {
+    const PixelRect r = SquareRect(CurrentCellSize(), square, g_bBoardFlipped != 0);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  void DragOnBoard(int from, int to) {
+    QTest::mousePress(g_pView, Qt::LeftButton, Qt::NoModifier, At(from));
+    QMouseEvent move(QEvent::MouseMove, QPointF(At(to)), g_pView->mapToGlobal(QPointF(At(to))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(g_pView, &move);
+    QTest::mouseRelease(g_pView, Qt::LeftButton, Qt::NoModifier, At(to));
+  }
+
+  // a.zrf as the row has it, opened afresh, then the row's change.
+  void OpenAndChange(const Row& row) {
+    ASSERT_TRUE(WriteFileBytes(folder + u"a.zrf", *row.file));
+    ASSERT_EQ(OpenRecordFile(g_pView, folder + u"a.zrf"), 0);
+    ASSERT_EQ(g_Record.changeCount, 0);
+    row.change(*this);
+    ASSERT_EQ(g_AppMode, kModeView);
+  }
+
+  void Leave(Way way) {
+    switch (way) {
+      case kOpen:
+        Command(kCmdFileOpen);
+        break;
+      case kDrop: {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdU16String(folder + u"b.zrf"))});
+        // As the window system delivers it: the drag enters, then drops.
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(g_pMainFrame, &enter);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(g_pMainFrame, &drop);
+        ASSERT_TRUE(drop.isAccepted());
+        // The drop is taken once the drag has finished: at the next turn of the loop.
+        QCoreApplication::sendPostedEvents();
+        break;
+      }
+      case kNext:
+        Command(kCmdOpenNextFile);
+        break;
+      case kExit:
+        Command(kCmdAppExit);
+        break;
+    }
+  }
+
+  int SaveQuestions() const {
+    int n = 0;
+    for (const RecordedBox& b : ui.boxes) n += b.caption == u"棋譜保存";
+    return n;
+  }
+
+  PrivateHome home;
+  RecordingUi ui;
+  DialogSteps steps;
+  std::unique_ptr<CNarvoApp> app;
+  std::u16string folder;
+  int fileDialogs = 0, saveChoices = 0;
+  std::deque<int> choices;  // answers of the save dialog at a game's end
+};
+
+TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile) {
+  const Row& row = GetParam();
+  std::vector<Way> ways = {kOpen, kDrop};
+  if (row.named) ways.push_back(kNext);
+  ways.push_back(kExit);  // last: without a question the program is gone
+  for (Way way : ways) {
+    SCOPED_TRACE(int(way));
+    OpenAndChange(row);
+    if (HasFatalFailure()) return;
+    const std::string kept = DumpRecord(g_Record);
+    const std::u16string name = g_szRecordFileName;
+    ui.boxes.clear();
+    ui.answers = {kIdCancel};
+    fileDialogs = 0;
+    Leave(way);
+    if (row.asks) {
+      ASSERT_EQ(SaveQuestions(), 1);
+      const std::u16string& text = ui.boxes.back().text;
+      EXPECT_EQ(text.rfind(u"棋譜(" + folder, 0), 0u);
+      EXPECT_TRUE(text.ends_with(u")を保存しますか？")) << Utf16ToUtf8(text);
+      // Cancel: the change stays, and so does the program.
+      EXPECT_EQ(DumpRecord(g_Record), kept);
+      EXPECT_EQ(g_szRecordFileName, name);
+      EXPECT_EQ(fileDialogs, 0);
+      EXPECT_TRUE(g_pMainFrame->isVisible());
+    } else {
+      EXPECT_EQ(SaveQuestions(), 0);
+      if (way == kOpen) {
+        EXPECT_EQ(fileDialogs, 1);
+      } else if (way == kExit) {
+        EXPECT_FALSE(g_pMainFrame && g_pMainFrame->isVisible());
+      } else {
+        EXPECT_EQ(g_szRecordFileName, u"b.zrf");
+      }
+    }
+  }
+}
+
+// Still editing the position: closing asks first whether to end the program,
+// then about the record; a drop asks about the record.
+TEST_F(UnsavedChangesTest, LeavingWhileStillEditingAsksAboutTheSetUp) {
+  ASSERT_TRUE(WriteFileBytes(folder + u"a.zrf", kPlain));
+  ASSERT_EQ(OpenRecordFile(g_pView, folder + u"a.zrf"), 0);
+  Command(kCmdPositionEdit);
+  Command(kCmdEditChangeTurn);
+  const std::string kept = DumpRecord(g_Record);
+  ui.answers = {kIdYes, kIdCancel};
+  Command(kCmdAppExit);
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[0].text, u"プログラムを終了しますか？");
+  EXPECT_EQ(ui.boxes[1].caption, u"棋譜保存");
+  EXPECT_TRUE(g_pMainFrame->isVisible());
+
+  ui.boxes.clear();
+  ui.answers = {kIdCancel};
+  Leave(kDrop);
+  EXPECT_EQ(SaveQuestions(), 1);
+  EXPECT_EQ(DumpRecord(g_Record), kept);
+  EXPECT_EQ(g_AppMode, kModeEdit);
+  Command(kCmdPositionEdit);
+}
+
+void EditThen(UnsavedChangesTest& t, int command) {
+  t.Command(kCmdPositionEdit);
+  t.Command(command);
+  t.Command(kCmdPositionEdit);  // and out again
+}
+
+const Row kRows[] = {
+    {"TsumeLayout", &kPlain, [](UnsavedChangesTest& t) { EditThen(t, kCmdEditTsumeLayout); }, true,
+     false},
+    {"ChangeOfTurn", &kPlain, [](UnsavedChangesTest& t) { EditThen(t, kCmdEditChangeTurn); }, true,
+     false},
+    {"PieceDragged", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdPositionEdit);
+       t.DragOnBoard(77, 76);
+       ASSERT_NE(g_Board.squares[76], 0);
+       t.Command(kCmdPositionEdit);
+     },
+     true, false},
+    {"PieceTurnedByARightClick", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdPositionEdit);
+       const int before = g_Board.squares[77];
+       QTest::mouseClick(g_pView, Qt::RightButton, Qt::NoModifier, t.At(77));
+       ASSERT_NE(g_Board.squares[77], before);
+       t.Command(kCmdPositionEdit);
+     },
+     true, false},
+    {"BookmarkThenCommentOkUnchanged", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkDialog(kCmdRegisterSiori);
+       ASSERT_EQ(g_Record.bookmarkCount, 1);
+       t.OkComment(nullptr);
+     },
+     true, true},
+    {"MergeThenCommentOkUnchanged", &kPlain,
+     [](UnsavedChangesTest& t) {
+       QGuiApplication::clipboard()->setText(u"   1 ２六歩(27)\n   2 ８四歩(83)\n"_qs);
+       t.Command(kCmdMerge);
+       ASSERT_NE(g_Record.Root()->firstChild->nextSibling, nullptr);
+       t.OkComment(nullptr);
+     },
+     true, true},
+    {"BookmarkThenALaterChangeUndone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkDialog(kCmdRegisterSiori);
+       t.OkComment(u"書き足し");
+       t.Command(kCmdUndo);
+       ASSERT_EQ(g_Record.bookmarkCount, 1);
+       t.OkComment(nullptr);
+     },
+     true, true},
+    {"FileMoveTakenBackInAGame", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdGotoEnd);
+       t.Command(kCmdContinueGame);
+       t.Command(kCmdTakeBack);
+       t.Command(kCmdEndInput);
+       ASSERT_EQ(GetLineLength(g_Record), 2);
+     },
+     true, true},
+    {"ResumedAtTheSuspension", &kSuspended,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdGotoEnd);
+       t.Command(kCmdResumeGame);
+       t.Command(kCmdEndInput);
+       ASSERT_EQ(GetLineLength(g_Record), 3);
+     },
+     true, true},
+    {"ResumedFromTheStartOfAResignedGame", &kResigned,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdResumeGame);
+       t.Command(kCmdEndInput);
+       ASSERT_EQ(GetLineLength(g_Record), 3);
+     },
+     true, true},
+    {"CommentThenResumed", &kResigned,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.Command(kCmdResumeGame);
+       t.Command(kCmdEndInput);
+     },
+     true, true},
+    {"ResignationSavedThenResumed", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdGotoEnd);
+       t.Command(kCmdContinueGame);
+       t.choices = {kSaveOverwrite};
+       t.Command(kCmdResign);
+       ASSERT_EQ(g_Record.changeCount, 0);  // saved at the game's end
+       t.Command(kCmdResumeGame);
+       t.Command(kCmdEndInput);
+       ASSERT_EQ(GetLineLength(g_Record), 3);
+     },
+     true, true},
+    {"ChangeSavedAtTheQuestionThenUndone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.ui.answers = {kIdYes};  // saved, then the open dialog cancelled
+       t.Command(kCmdFileOpen);
+       ASSERT_EQ(g_Record.changeCount, 0);
+       t.Command(kCmdUndo);  // back to what the file held before that save
+     },
+     true, true},
+    // Nothing that is not in the file.
+    {"GameEndedWithNoMove", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdGotoEnd);
+       t.Command(kCmdContinueGame);
+       t.Command(kCmdEndInput);
+       EXPECT_EQ(t.saveChoices, 0);
+       EXPECT_EQ(g_Record.header.endTime, u"2024/01/06(土) 12:00:00");
+     },
+     false, true},
+    {"BookmarkOkUnchanged", &kMarked,
+     [](UnsavedChangesTest& t) {
+       t.OkDialog(kCmdRegisterSiori);
+       ASSERT_EQ(g_Record.bookmarkCount, 1);
+     },
+     false, true},
+    {"CommentOkUnchanged", &kPlain, [](UnsavedChangesTest& t) { t.OkComment(nullptr); }, false, true},
+    {"GameInfoOkUnchanged", &kPlain, [](UnsavedChangesTest& t) { t.OkDialog(kCmdGameInfo); }, false,
+     true},
+    {"CommentChangedAndUndone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.Command(kCmdUndo);
+     },
+     false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, UnsavedChangesTest, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+}  // namespace
