@@ -452,13 +452,14 @@ CMainFrame::~CMainFrame() {
 }
 
 QRect CMainFrame::DefaultPlacement() const {
-  CellSize cell{g_nCellWidth, g_nCellHeight};
+  CellSize cell = CurrentCellSize();
   int width = CalcBoardWindowWidth(cell, g_dDpiScaleX);
   int dialogUnit = fontMetrics().height();
   int menu = menuBar()->sizeHint().height();
-  // Bottom edge at dialog unit + 9 cells + menu + 111 below a top of 5; the
-  // caption lies outside the window's geometry here.
-  return QRect(5, 5, width, dialogUnit + 9 * cell.h + menu + 111 - 5);
+  // Bottom edge at dialog unit + 9 cells + menu + 111 below a top of 5, and
+  // the board's growth for its coordinates; the caption lies outside the
+  // window's geometry here.
+  return QRect(5, 5, width, dialogUnit + 9 * cell.h + 2 * cell.pad + menu + 111 - 5);
 }
 
 void CMainFrame::FitToBoard() {

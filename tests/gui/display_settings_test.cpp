@@ -91,7 +91,7 @@ protected:
   void MakeView() {
     CellSize c = CurrentCellSize();
     view = std::make_unique<CNarvoView>();
-    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70);
+    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
     ShownViewImage(*view);
   }
   // A red spot in the view's image, shown as it is: it stays until the view
@@ -349,7 +349,8 @@ TEST_F(BoardPieceTest, ALargerSetGrowsTheInfoFontAndTheWindow) {
   EXPECT_EQ(g_nCellWidth, 40);
   EXPECT_EQ(g_nCellHeight, 45);
   EXPECT_EQ(g_fontInfo.size, -15);
-  EXPECT_EQ(frame->width(), 733);
+  const int d = 2 * CurrentCellSize().pad;  // the board's growth for its coordinates
+  EXPECT_EQ(frame->width(), 733 + d);
   EXPECT_TRUE(ui.boxes.empty());
   // The dialog was given the stored choice as list indices.
   EXPECT_EQ(g_pieceOffered.pieceIndex, 1);
@@ -357,7 +358,7 @@ TEST_F(BoardPieceTest, ALargerSetGrowsTheInfoFontAndTheWindow) {
 
   Choose({0, 1, 1, 0, u""});  // back to the small set
   EXPECT_EQ(g_fontInfo.size, -13);
-  EXPECT_EQ(frame->width(), 15 * 31 + 133);
+  EXPECT_EQ(frame->width(), 15 * 31 + 133 + d);
 }
 
 TEST_F(BoardPieceTest, ASetOfTheSameSizeKeepsTheFont) {
