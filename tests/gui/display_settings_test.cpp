@@ -361,6 +361,30 @@ TEST_F(BoardPieceTest, ALargerSetGrowsTheInfoFontAndTheWindow) {
   EXPECT_EQ(frame->width(), 15 * 31 + 133 + d);
 }
 
+// The board grows to frame larger coordinates, and the window with it; a
+// smaller font gives the room back.
+TEST_F(BoardPieceTest, CoordinateFontSizesTheBoardAndTheWindow) {
+  const auto chooser = g_pChooseFont;
+  g_pChooseFont = AnswerFont;
+  const int pad = CurrentCellSize().pad;
+  QFont big(QStringLiteral("IPAGothic"));
+  big.setPointSize(16);
+  g_fontAnswer = big;
+  ChooseCoordFont(frame->View());
+  const int grown = CurrentCellSize().pad;
+  EXPECT_GT(grown, pad);
+  EXPECT_EQ(frame->width(), CalcBoardWindowWidth());
+  EXPECT_EQ(frame->width(), 15 * 31 + 133 + 2 * grown);
+  QFont small(QStringLiteral("IPAMincho"));
+  small.setPointSize(6);
+  g_fontAnswer = small;
+  ChooseCoordFont(frame->View());
+  g_fontAnswer.reset();
+  g_pChooseFont = chooser;
+  EXPECT_LT(CurrentCellSize().pad, pad);
+  EXPECT_EQ(frame->width(), CalcBoardWindowWidth());
+}
+
 TEST_F(BoardPieceTest, ASetOfTheSameSizeKeepsTheFont) {
   g_fontInfo.size = -11;
   Choose({0, 1, 0, 0, u""});  // set 3, as small as set 4
