@@ -12,10 +12,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -66,18 +68,63 @@ QString Q(const char16_t* s) { return QString::fromUtf16(s); }
 
 constexpr int kRecentFileCount = 10;
 
+// A one-ink glyph in the text colour of the application's palette, read when
+// it is drawn, so that it follows every change of look: the style's media
+// glyphs come in a fixed dark ink that vanishes on a dark bar.
+class TextInkIconEngine : public QIconEngine {
+ public:
+  explicit TextInkIconEngine(QIcon shape) : m_shape(std::move(shape)) {}
+  QIconEngine* clone() const override { return new TextInkIconEngine(m_shape); }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State state) override {
+    return m_shape.actualSize(size, QIcon::Normal, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State state) override {
+    return m_shape.availableSizes(QIcon::Normal, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    QPixmap pixmap = m_shape.pixmap(size, scale, QIcon::Normal, state);
+    if (pixmap.isNull()) return pixmap;
+    QColor ink = QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText);
+    // Disabled: the same ink, faint. Some looks give disabled text the
+    // enabled colour, so the palette's disabled role cannot be relied on.
+    if (mode == QIcon::Disabled) ink.setAlphaF(0.4f);
+    QPainter p(&pixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRect(QPoint(0, 0), pixmap.size()), ink);
+    return pixmap;
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+  }
+
+ private:
+  QIcon m_shape;
+};
+
 // A toolbar image: "sp:<name>" is one of the style's own icons, anything else
-// a resource path.
+// a resource path. The media glyphs are drawn in the text colour; the others
+// are pictures in colours of their own.
 QIcon ToolbarIcon(const char* icon, const QStyle* style) {
-  static const std::pair<const char*, QStyle::StandardPixmap> kStyleIcons[] = {
-      {"sp:open", QStyle::SP_DialogOpenButton}, {"sp:save", QStyle::SP_DialogSaveButton},
-      {"sp:first", QStyle::SP_MediaSkipBackward}, {"sp:rewind", QStyle::SP_MediaSeekBackward},
-      {"sp:back", QStyle::SP_ArrowLeft},        {"sp:stop", QStyle::SP_MediaStop},
-      {"sp:forward", QStyle::SP_ArrowRight},    {"sp:play", QStyle::SP_MediaSeekForward},
-      {"sp:last", QStyle::SP_MediaSkipForward},
+  static const struct {
+    const char* name;
+    QStyle::StandardPixmap pixmap;
+    bool glyph;
+  } kStyleIcons[] = {
+      {"sp:open", QStyle::SP_DialogOpenButton, false},   {"sp:save", QStyle::SP_DialogSaveButton, false},
+      {"sp:first", QStyle::SP_MediaSkipBackward, true},  {"sp:rewind", QStyle::SP_MediaSeekBackward, true},
+      {"sp:back", QStyle::SP_ArrowLeft, false},          {"sp:stop", QStyle::SP_MediaStop, true},
+      {"sp:forward", QStyle::SP_ArrowRight, false},      {"sp:play", QStyle::SP_MediaSeekForward, true},
+      {"sp:last", QStyle::SP_MediaSkipForward, true},
   };
-  for (const auto& [name, pixmap] : kStyleIcons)
-    if (std::strcmp(icon, name) == 0) return style->standardIcon(pixmap);
+  for (const auto& e : kStyleIcons) {
+    if (std::strcmp(icon, e.name) != 0) continue;
+    QIcon shape = style->standardIcon(e.pixmap);
+    return e.glyph ? QIcon(new TextInkIconEngine(shape)) : shape;
+  }
   return QIcon(QString::fromLatin1(icon));
 }
 
@@ -405,13 +452,14 @@ CMainFrame::~CMainFrame() {
 }
 
 QRect CMainFrame::DefaultPlacement() const {
-  CellSize cell{g_nCellWidth, g_nCellHeight};
+  CellSize cell = CurrentCellSize();
   int width = CalcBoardWindowWidth(cell, g_dDpiScaleX);
   int dialogUnit = fontMetrics().height();
   int menu = menuBar()->sizeHint().height();
-  // Bottom edge at dialog unit + 9 cells + menu + 111 below a top of 5; the
-  // caption lies outside the window's geometry here.
-  return QRect(5, 5, width, dialogUnit + 9 * cell.h + menu + 111 - 5);
+  // Bottom edge at dialog unit + 9 cells + menu + 111 below a top of 5, and
+  // the board's growth for its coordinates; the caption lies outside the
+  // window's geometry here.
+  return QRect(5, 5, width, dialogUnit + 9 * cell.h + 2 * cell.pad + menu + 111 - 5);
 }
 
 void CMainFrame::FitToBoard() {

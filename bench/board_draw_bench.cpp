@@ -59,7 +59,7 @@ void SetUpBoard(int pieceSet) {
 
 QSize ViewSize() {
   CellSize c = CurrentCellSize();
-  return {CalcBoardWindowWidth(c, 1.0), 9 * c.h + 60};
+  return {CalcBoardWindowWidth(c, 1.0), 9 * c.h + 60 + 2 * c.pad};
 }
 
 void BM_FullRedraw(benchmark::State& state) {

@@ -34,7 +34,7 @@ void BM_ClockTick(benchmark::State& state) {
     CNarvoDoc doc;
     CNarvoView view;
     const CellSize c = CurrentCellSize();
-    view.resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70);
+    view.resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
     view.Image();
     g_tClockStart = g_now;
     for (auto _ : state) {

@@ -47,7 +47,7 @@ struct ViewFixture {
   ViewFixture() {
     SetUpRecord();
     CellSize c = CurrentCellSize();
-    view.resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70);
+    view.resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
     view.Image();
   }
   ~ViewFixture() { FreeRecordPool(g_Record); }

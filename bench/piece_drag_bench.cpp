@@ -33,7 +33,7 @@ void SetUpBoard(int pieceSet) {
 
 void ShowView(CNarvoView& view) {
   const CellSize c = CurrentCellSize();
-  view.resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70);
+  view.resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
   view.show();
   QApplication::processEvents();
 }

@@ -54,7 +54,7 @@ void BM_DrawnStepForwardAndBack(benchmark::State& state) {
   CNarvoDoc doc;
   CNarvoView view;
   CellSize c = CurrentCellSize();
-  view.resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70);
+  view.resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
   GotoMoveNumber(&view, int(state.range(0)) - 1);
   for (auto _ : state) {
     DoMove(&view, kMoveStep, NodeMoveKey(*g_Record.current->firstChild), kRedrawSilent);

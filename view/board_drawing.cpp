@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -288,7 +289,61 @@ void SurfacePainter::Touch(const PixelRect& rect) {
   if (!rect.IsEmpty()) m_touched |= ToQRect(rect);
 }
 
-CellSize CurrentCellSize() { return {g_nCellWidth, g_nCellHeight}; }
+namespace {
+
+// The coordinates' font and the ink of each glyph relative to its pen
+// origin, measured once for each font setting. The digits share their top
+// and bottom, so that they stand on one baseline.
+struct CoordinateGlyphs {
+  EnvFont setting;
+  PixelRect digitInk[10];
+  PixelRect numeralInk[10];
+  int pad = 0;
+};
+
+constexpr char16_t kNumerals[] = u"一二三四五六七八九";
+// A size from a hand-edited file is kept to what a board can frame.
+constexpr int kLargestCoordinateFont = 32;
+
+PixelRect InkOf(const QFontMetrics& metrics, QChar glyph) {
+  const QRect r = metrics.boundingRect(glyph).united(metrics.tightBoundingRect(QString(glyph)));
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QFont CoordinateFont() {
+  const int size = std::clamp(g_fontCoords.size, -kLargestCoordinateFont, kLargestCoordinateFont);
+  return MakeFont(g_fontCoords.face, size, g_fontCoords.bold, g_fontCoords.italic != 0);
+}
+
+const CoordinateGlyphs& CoordGlyphs() {
+  static CoordinateGlyphs g;
+  static bool measured = false;
+  if (measured && g.setting == g_fontCoords) return g;
+  // Without a GUI there are no fonts to measure, and nothing is drawn.
+  static const CoordinateGlyphs unmeasured;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return unmeasured;
+  g.setting = g_fontCoords;
+  const QFontMetrics metrics(CoordinateFont());
+  int top = 0, bottom = 0, widest = 0;
+  for (int i = 1; i <= 9; ++i) {
+    g.digitInk[i] = InkOf(metrics, QChar(u'0' + i));
+    g.numeralInk[i] = InkOf(metrics, QChar(kNumerals[i - 1]));
+    top = std::min(top, g.digitInk[i].top);
+    bottom = std::max(bottom, g.digitInk[i].bottom);
+    widest = std::max(widest, g.numeralInk[i].Width());
+  }
+  for (int i = 1; i <= 9; ++i) {
+    g.digitInk[i].top = top;
+    g.digitInk[i].bottom = bottom;
+  }
+  g.pad = CoordinatePad(widest, bottom - top);
+  measured = true;
+  return g;
+}
+
+}  // namespace
+
+CellSize CurrentCellSize() { return {g_nCellWidth, g_nCellHeight, CoordGlyphs().pad}; }
 
 // ---- Parts ------------------------------------------------------------------------------
 
@@ -357,13 +412,15 @@ void RedrawStarPoints(QPainter& p, int square) {
 void DrawCoordinates(QPainter& p) {
   CellSize c = CurrentCellSize();
   bool flipped = Flipped();
-  QFont font = MakeFont(g_fontCoords.face, g_fontCoords.size, g_fontCoords.bold, g_fontCoords.italic != 0);
-  static const char16_t kNumerals[] = u"一二三四五六七八九";
+  const CoordinateGlyphs& g = CoordGlyphs();
+  p.setFont(CoordinateFont());
+  p.setPen(Qt::black);
+  p.setBackgroundMode(Qt::TransparentMode);
   for (int i = 1; i <= 9; ++i) {
-    PixelPoint d = FileDigitPos(c, i, flipped);
-    DrawTextAt(p, font, d.x, d.y, QString(QChar(u'0' + i)));
-    PixelPoint n = RankNumeralPos(c, i, flipped);
-    DrawTextAt(p, font, n.x, n.y, QString(QChar(kNumerals[i - 1])));
+    PixelPoint d = FileDigitOrigin(c, i, flipped, g.digitInk[i]);
+    p.drawText(d.x, d.y, QString(QChar(u'0' + i)));
+    PixelPoint n = RankNumeralOrigin(c, i, flipped, g.numeralInk[i]);
+    p.drawText(n.x, n.y, QString(QChar(kNumerals[i - 1])));
   }
 }
 

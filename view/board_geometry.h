@@ -1,7 +1,8 @@
 // Where everything of the board view lies, in pixels of the view's client
 // area. Every position derives from the cell size W x H of the piece set in
-// use (31 x 32, 36 x 39 or 40 x 45); the functions here are pure, so that the
-// drawing, the hit testing and the keyboard cursor share one layout.
+// use (31 x 32, 36 x 39 or 40 x 45) and the pad the coordinates' font needs;
+// the functions here are pure, so that the drawing, the hit testing and the
+// keyboard cursor share one layout.
 //
 // Rectangles are half-open: right and bottom are the first pixel outside.
 // Squares are file * 10 + rank; a flipped board puts square (f, r) where
@@ -13,6 +14,10 @@
 struct CellSize {
   int w = 31;
   int h = 32;
+  // Board added around the grid for the coordinates (CoordinatePad): the
+  // grid moves right and down by it, the board grows by twice it, and what
+  // lies right of or below the board moves along.
+  int pad = 0;
   bool operator==(const CellSize&) const = default;
 };
 
@@ -64,9 +69,18 @@ extern const int kStarPointLines[4][2];
 // -1 when the square touches none.
 int StarPointOfSquare(int square, bool flipped);
 
-// Top-left of the file digit "1".."9" and of the rank numeral 一..九.
-PixelPoint FileDigitPos(CellSize c, int file, bool flipped);
-PixelPoint RankNumeralPos(CellSize c, int rank, bool flipped);
+// Board left between a coordinate's ink and the grid or the board's edge.
+constexpr int kCoordinateGap = 2;
+// The pad that frames numerals numeralWidth pixels wide and digits
+// digitHeight high with kCoordinateGap on either side.
+int CoordinatePad(int numeralWidth, int digitHeight);
+// Pen origin (on the baseline) of the file digit "1".."9" and of the rank
+// numeral 一..九 whose ink, relative to that origin, is `ink`. A digit is
+// centred on its file in the margin above the board (below when flipped), a
+// numeral on its rank in the margin at the right (left when flipped); the
+// margin runs from the outer grid line to the board's edge or its shadow.
+PixelPoint FileDigitOrigin(CellSize c, int file, bool flipped, const PixelRect& ink);
+PixelPoint RankNumeralOrigin(CellSize c, int rank, bool flipped, const PixelRect& ink);
 
 // Grain anchoring: the grain pixel shown at view pixel (x, y). The board's
 // grain starts one pixel left of the board, the stands' grain at each stand.

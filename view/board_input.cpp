@@ -91,38 +91,45 @@ struct PointerCell {
   int cx, cy;
 };
 
+// D is the coordinates' pad: the grid lies D right and down, and the lower
+// stand and the piece box 2D further.
 struct Pitch {
-  int W, H, P, Q, R;
+  int W, H, P, Q, R, D;
 };
 
 int LeftAreaCentreY(const Pitch& g, int row) {
-  return row <= 3 ? 5 + g.R * row + g.R / 2 : 4 * g.H + 40 + g.R * (row - 4) + g.R / 2;
+  return row <= 3 ? 5 + g.R * row + g.R / 2 : 4 * g.H + 40 + 2 * g.D + g.R * (row - 4) + g.R / 2;
 }
-int BoardCentreX(const Pitch& g, int column) { return 3 * g.W + 32 + g.P * column + g.P / 2; }
-int BoardCentreY(const Pitch& g, int row) { return 14 + g.Q * row + g.Q / 2; }
-int StandCentreY(const Pitch& g, int row) { return 5 * g.H + 42 + g.R * (row - 5) + g.R / 2; }
+int GridLeft(const Pitch& g) { return 3 * g.W + 32 + g.D; }
+int GridTop(const Pitch& g) { return 14 + g.D; }
+int LowerStandLeft(const Pitch& g) { return 12 * g.W + 75 + 2 * g.D; }
+int BoardCentreX(const Pitch& g, int column) { return GridLeft(g) + g.P * column + g.P / 2; }
+int BoardCentreY(const Pitch& g, int row) { return GridTop(g) + g.Q * row + g.Q / 2; }
+int StandCentreY(const Pitch& g, int row) { return 5 * g.H + 42 + 2 * g.D + g.R * (row - 5) + g.R / 2; }
 
 PointerCell CellAt(const Pitch& g, PixelPoint p) {
   PointerCell c;
   c.cx = p.x;
-  if (p.x < 3 * g.W + 32) {
+  if (p.x < GridLeft(g)) {
     c.column = p.x < 3 * g.P / 2 + 1 ? -2 : -1;
-    c.row = std::clamp((p.y - 14) / g.Q, 0, 8);
+    // The upper stand stays where it is; the piece box lies 2D lower.
+    const int y = p.y >= 4 * g.H + 29 + 2 * g.D ? p.y - 2 * g.D : p.y;
+    c.row = std::clamp((y - 14) / g.Q, 0, 8);
     c.cy = LeftAreaCentreY(g, c.row);
     return c;
   }
-  const int column = (p.x - 3 * g.W - 32) / g.P;
+  const int column = (p.x - GridLeft(g)) / g.P;
   if (column <= 8) {
     c.column = column;
     // Below the board the last row still counts, so the pointer never leaves it.
-    c.row = std::clamp((p.y - 14) / g.Q, 0, 8);
+    c.row = std::clamp((p.y - GridTop(g)) / g.Q, 0, 8);
     c.cx = BoardCentreX(g, column);
     c.cy = BoardCentreY(g, c.row);
     return c;
   }
   c.column = 9;
   // The lower stand has the rows 5..8; a point above it counts as its first.
-  const int dy = p.y - 5 * g.H - 42;
+  const int dy = p.y - 5 * g.H - 42 - 2 * g.D;
   c.row = std::clamp(5 + (dy < 0 ? -1 : dy / g.R), 5, 8);
   c.cy = StandCentreY(g, c.row);
   return c;
@@ -152,7 +159,7 @@ void NoteViewReplayKey(int key, bool down) {
 
 bool KeyboardPointerTarget(int key, Qt::KeyboardModifiers modifiers, PixelPoint from, CellSize cell,
                            PixelPoint& to) {
-  const Pitch g{cell.w, cell.h, cell.w + 3, cell.h + 3, cell.h + 2};
+  const Pitch g{cell.w, cell.h, cell.w + 3, cell.h + 3, cell.h + 2, cell.pad};
   const int W = g.W, H = g.H, P = g.P, Q = g.Q, R = g.R;
   const int leftRightColumnX = 3 * P / 2 + 1 + P / 2;
   if ((modifiers & Qt::ControlModifier) && key >= Qt::Key_1 && key <= Qt::Key_7) {
@@ -161,7 +168,7 @@ bool KeyboardPointerTarget(int key, Qt::KeyboardModifiers modifiers, PixelPoint 
     return true;
   }
   if (key == Qt::Key_Home) {
-    to = {7 * W + 44 + P / 2, 4 * H + 26 + Q / 2};
+    to = {BoardCentreX(g, 4), BoardCentreY(g, 4)};
     return true;
   }
   const PointerCell c = CellAt(g, from);
@@ -176,7 +183,7 @@ bool KeyboardPointerTarget(int key, Qt::KeyboardModifiers modifiers, PixelPoint 
     case Qt::Key_Up:
       if (c.row == 0) break;
       if (c.column == 9 && c.row == 5) {
-        p = {11 * W + 56 + P / 2, 4 * H + 26 + Q / 2};
+        p = {BoardCentreX(g, 8), BoardCentreY(g, 4)};
       } else if (inLeft && c.row == 4) {
         p.y = 3 * H + 11 + R / 2;
       } else {
@@ -186,7 +193,7 @@ bool KeyboardPointerTarget(int key, Qt::KeyboardModifiers modifiers, PixelPoint 
       break;
     case Qt::Key_Down:
       if (c.row == 8) break;
-      if (inLeft && c.row == 3) p.y = 4 * H + 40 + R / 2;
+      if (inLeft && c.row == 3) p.y = LeftAreaCentreY(g, 4);
       else p.y += onBoard ? Q : R;
       break;
     case Qt::Key_Right:
@@ -197,15 +204,15 @@ bool KeyboardPointerTarget(int key, Qt::KeyboardModifiers modifiers, PixelPoint 
       } else if (c.column < 8) {
         p.x += P;
       } else if (c.column == 8) {
-        p = {c.cx + P + 18, StandCentreY(g, std::max(c.row, 5))};
+        p = {c.cx + P + 18 + g.D, StandCentreY(g, std::max(c.row, 5))};
       } else {
-        p.x = 12 * W + 75 + 3 * P / 2 + P / 2;
+        p.x = LowerStandLeft(g) + 3 * P / 2 + P / 2;
       }
       break;
     case Qt::Key_Left:
       if (c.column == 9) {
-        if (from.x >= 12 * W + 75 + 3 * P / 2) p.x = 12 * W + 77 + P / 2;
-        else if (from.x > 12 * W + 59) p = {BoardCentreX(g, 8), BoardCentreY(g, c.row)};
+        if (from.x >= LowerStandLeft(g) + 3 * P / 2) p.x = LowerStandLeft(g) + 2 + P / 2;
+        else if (from.x > GridLeft(g) + 9 * P) p = {BoardCentreX(g, 8), BoardCentreY(g, c.row)};
       } else if (c.column > 0) {
         p.x -= P;
       } else if (c.column == 0) {

@@ -197,8 +197,11 @@ void ChooseDovuFont(CNarvoView*) {
 }
 
 void ChooseCoordFont(CNarvoView* view) {
-  // Larger coordinates would run into the stands.
+  const int padBefore = CurrentCellSize().pad;
+  // At most 16 points: the board would grow past any sense.
   if (!ChooseFontSetting(g_fontCoords, kFontHeight, 16)) return;
+  // The board grows or shrinks to frame the coordinates.
+  if (CurrentCellSize().pad != padBefore && g_pMainFrame) g_pMainFrame->FitToBoard();
   RepaintView(view);
 }
 

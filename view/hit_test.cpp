@@ -17,7 +17,7 @@ int Listed(const SlotCellList& list, int index, int last) {
 // The square under a point between the board's outer grid lines, or 0 on a
 // line, in a gap or in the one-pixel margin that the square keeps inside.
 int SquareAt(CellSize c, bool flipped, int x, int y) {
-  int dx = x - (3 * c.w + 32), dy = y - 14;
+  int dx = x - GridLineX(c, 0), dy = y - GridLineY(c, 0);
   int column = dx / (c.w + 3), row = dy / (c.h + 3);
   if (row > 8) return 0;
   int ox = dx - column * (c.w + 3), oy = dy - row * (c.h + 3);
@@ -41,7 +41,8 @@ int HitEditDropOutsideBoard(CellSize c, bool flipped, const BoardState& board, i
   // A king goes to no hand.
   if (IsHeldKing(board, heldCell)) return kHitNone;
   int bottom = BottomSide(flipped);
-  if (x >= 12 * c.w + 75 && x <= 15 * c.w + 90 && y >= 5 * c.h + 29 && y <= 9 * c.h + 53)
+  const PixelRect lower = LowerStandRect(c);
+  if (x >= lower.left && x <= lower.right && y >= lower.top && y <= lower.bottom)
     return IsHeldFromHandOf(heldCell, bottom) ? kHitNone : kHitLowerStand;
   if (x > 0 && x <= 3 * c.w + 16 && y > 1 && y <= 4 * c.h + 26)
     return IsHeldFromHandOf(heldCell, OtherSide(bottom)) ? kHitNone : kHitUpperStand;
@@ -58,14 +59,15 @@ int HitHandPiece(CellSize c, bool flipped, const BoardState& board, int x, int p
   // Its rows step by H+2 as drawn, so that the top pixels of the fourth row
   // still belong to it.
   int column = 0;
-  if (x >= 12 * c.w + 79 && x < 12 * c.w + 78 + s)
+  const int d = 2 * c.pad;  // the lower stand moves with the board's far edges
+  if (x >= 12 * c.w + 79 + d && x < 12 * c.w + 78 + s + d)
     column = 1;
-  else if (x >= 12 * c.w + 75 + s && x < 12 * c.w + 76 + 2 * s)
+  else if (x >= 12 * c.w + 75 + s + d && x < 12 * c.w + 76 + 2 * s + d)
     column = 2;
   if (column != 0) {
-    if (y < 5 * c.h + 42) return kHitNone;
+    if (y < 5 * c.h + 42 + d) return kHitNone;
     if (purpose != kHitPickAny && side != bottom) return kHitNone;
-    int index = column + 2 * ((y - 5 * c.h - 42) / (c.h + 2));
+    int index = column + 2 * ((y - 5 * c.h - 42 - d) / (c.h + 2));
     ListHandKinds(list, board.hands[SideIndex(bottom)], bottom, true);
     return Listed(list, index, 8);
   }
@@ -112,8 +114,8 @@ void ListPieceBoxKinds(SlotCellList& list, const int boxCount[9]) {
 
 int HitTestBoard(CellSize c, bool flipped, const BoardState& board, int x, int purpose, int side,
                  int y, int heldCell) {
-  if (x >= 3 * c.w + 32 && x <= 12 * c.w + 59) {
-    if (y < 14) return kHitAbove;
+  if (x >= GridLineX(c, 0) && x <= GridLineX(c, 9)) {
+    if (y < GridLineY(c, 0)) return kHitAbove;
     int square = SquareAt(c, flipped, x, y);
     if (square == 0) return kHitNone;
     int code = board.squares[square];
@@ -145,7 +147,8 @@ int HitTestBoard(CellSize c, bool flipped, const BoardState& board, int x, int p
 }
 
 int HitTestPieceBox(CellSize c, const int boxCount[9], int x, int y) {
-  if (y < 4 * c.h + 40 || y > 9 * c.h + 50) return 0;
+  const int d = 2 * c.pad;  // the box ends with the board
+  if (y < 4 * c.h + 40 + d || y > 9 * c.h + 50 + d) return 0;
   const int s = HalfStand(c);
   int column;
   if (x > 2 && x < s + 4)
@@ -156,11 +159,12 @@ int HitTestPieceBox(CellSize c, const int boxCount[9], int x, int y) {
     return 0;
   SlotCellList list;
   ListPieceBoxKinds(list, boxCount);
-  return Listed(list, column + 2 * ((y - 4 * c.h - 40) / (c.h + 2)), 10);
+  return Listed(list, column + 2 * ((y - 4 * c.h - 40 - d) / (c.h + 2)), 10);
 }
 
 bool IsInPieceBoxArea(CellSize c, int x, int y) {
-  return x > 0 && x <= 3 * c.w + 16 && y >= 4 * c.h + 29 && y <= 9 * c.h + 53;
+  const PixelRect box = PieceBoxRect(c);
+  return x > 0 && x <= box.right && y >= box.top && y <= box.bottom;
 }
 
 // ---- Over the view's globals ------------------------------------------------------

@@ -26,11 +26,14 @@ QFont InfoFont() {
   return MakeFont(g_fontInfo.face, g_fontInfo.size, g_fontInfo.bold, g_fontInfo.italic != 0);
 }
 
-int TextLeft(CellSize c) { return 12 * c.w + 78; }
+int TextLeft(CellSize c) { return 12 * c.w + 78 + 2 * c.pad; }
 int LineTop(int line) { return line * g_nInfoLineHeight + 5; }
 
 // Where the lines may draw.
-QRect TextArea(CellSize c) { return QRect(QPoint(12 * c.w + 78, 5), QPoint(15 * c.w + 116, 5 * c.h + 24)); }
+QRect TextArea(CellSize c) {
+  const int d = 2 * c.pad;
+  return QRect(QPoint(12 * c.w + 78 + d, 5), QPoint(15 * c.w + 116 + d, 5 * c.h + 24 + d));
+}
 
 std::u16string Ascii(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 

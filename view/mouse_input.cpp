@@ -118,15 +118,16 @@ bool InBox(int x, int y, int left, int right, int top, int bottom) {
 // A click on a stand label in position editing: the label of the side not
 // to move hands it the move.
 bool OnStandLabelClick(CNarvoView* view, int x, int y) {
-  const int W = g_nCellWidth, H = g_nCellHeight;
-  const int c = (3 * W + 15) / 2;
+  const CellSize c = CurrentCellSize();
   const bool flipped = g_bBoardFlipped != 0;
   const int side = g_Board.sideToMove;
-  if (InBox(x, y, c - 15, c + 12, 4 * H + 13, 4 * H + 26)) {
+  // The label's box and the pixel past its right and bottom edges.
+  const PixelRect upper = StandLabelBox(c, false), lower = StandLabelBox(c, true);
+  if (InBox(x, y, upper.left, upper.right, upper.top, upper.bottom)) {
     if (side == (flipped ? kGote : kSente)) EditChangeTurn(view);
     return true;
   }
-  if (InBox(x, y, c + 12 * W + 59, c + 12 * W + 86, 5 * H + 30, 5 * H + 43)) {
+  if (InBox(x, y, lower.left, lower.right, lower.top, lower.bottom)) {
     if (side == (flipped ? kSente : kGote)) EditChangeTurn(view);
     return true;
   }

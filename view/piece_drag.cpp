@@ -84,8 +84,8 @@ void WaitAfterStep(int speed, PixelPoint at) {
 GrabOffset ComputeGrabOffset(CellSize c, int cell, int x, int y, PixelPoint slot) {
   GrabOffset g;
   if (IsBoardSquare(cell)) {
-    g.dx = (x - 3 * c.w - 32) % (c.w + 3) - 2;
-    g.dy = (y - 14) % (c.h + 3) - 2;
+    g.dx = (x - GridLineX(c, 0)) % (c.w + 3) - 2;
+    g.dy = (y - GridLineY(c, 0)) % (c.h + 3) - 2;
     return g;
   }
   g.dx = x - slot.x;

@@ -52,7 +52,7 @@ QRgb Rgb(const EnvColor& c) { return qRgb(c.r, c.g, c.b); }
 // The view's image as its paint leaves it: background, board, marks.
 QImage Render(bool marks = true, bool box = false) {
   CellSize c = CurrentCellSize();
-  QImage img(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 60, QImage::Format_RGB32);
+  QImage img(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 60 + 2 * c.pad, QImage::Format_RGB32);
   img.fill(Rgb(g_rgbBackground));
   QPainter p(&img);
   DrawBoard(p);
@@ -169,7 +169,7 @@ TEST_F(BoardDrawingTest, StartPositionColours) {
   QImage img = Render();
   MaybeSave(img, "start");
   CellSize c = CurrentCellSize();
-  ASSERT_EQ(c, (CellSize{36, 39}));
+  ASSERT_EQ((CellSize{c.w, c.h}), (CellSize{36, 39}));
   PixelRect board = BoardRect(c);
   PixelRect sq55 = Square(55);
   int midY = sq55.top + c.h / 2;
@@ -232,11 +232,12 @@ TEST_F(BoardDrawingTest, EveryPieceSetFitsItsLayout) {
   for (const auto& s : sets) {
     g_nPieceSet = uint8_t(s.set);
     ASSERT_EQ(LoadPieceBitmaps(), 0);
-    ASSERT_EQ(CurrentCellSize(), s.cell);
+    const CellSize c = CurrentCellSize();
+    ASSERT_EQ((CellSize{c.w, c.h}), s.cell);
     ShowMoves({MakeMoveCode(77, 76, 0, 0)});
     QImage img = Render();
     MaybeSave(img, s.name);
-    PixelRect sq = Square(59), lower = LowerStandRect(s.cell);
+    PixelRect sq = Square(59), lower = LowerStandRect(c);
     int px, py;
     ASSERT_TRUE(FindPiecePixel(0, 8, 0, true, &px, &py)) << s.set;
     EXPECT_EQ(img.pixel(sq.left + px, sq.top + py), g_PieceImage[0][8].pixel(px, py)) << s.set;
@@ -270,10 +271,8 @@ TEST_F(BoardDrawingTest, CoordinatesFollowTheTurnedBoard) {
     EXPECT_EQ(darkIn(img, left), flipped);
     // The digit of file 1 stands over (or under) file 1's column.
     PixelRect sq = Square(flipped ? 19 : 11);
-    PixelPoint d = FileDigitPos(c, 1, flipped);
-    EXPECT_GE(d.x, sq.left);
-    EXPECT_LT(d.x, sq.right);
-    PixelRect digit{sq.left, d.y, sq.right, d.y + 13};
+    PixelRect digit = flipped ? PixelRect{sq.left, GridLineY(c, 9) + 1, sq.right, board.bottom - 1}
+                              : PixelRect{sq.left, board.top, sq.right, GridLineY(c, 0)};
     EXPECT_TRUE(darkIn(img, digit));
     // The first player, to move, has the upper-left stand when turned.
     PixelRect label = StandLabelBox(c, !flipped);
@@ -374,7 +373,7 @@ TEST_F(BoardDrawingTest, ManyPiecesInHand) {
   EXPECT_EQ(bishop, (PixelPoint{(3 * c.w + 9) / 2 + 3, 3 * c.h + 13}));
   EXPECT_EQ(img.pixel(bishop.x + 5, bishop.y + 5), SyntheticColour(1, 6, 5));
   rook = GetHandSlotPos(kRook, kGote);
-  EXPECT_EQ(rook, (PixelPoint{12 * c.w + 79, 5 * c.h + 44}));
+  EXPECT_EQ(rook, (PixelPoint{12 * c.w + 79 + 2 * c.pad, 5 * c.h + 44 + 2 * c.pad}));
   EXPECT_EQ(img.pixel(rook.x + 5, rook.y + 5), SyntheticColour(0, 7, 5));
 }
 
@@ -385,7 +384,7 @@ TEST_F(BoardDrawingTest, HandCopyModes) {
   PixelPoint at = GetHandSlotPos(kPawn, kSente);
   int y = at.y + c.h / 2;
   int rectLeft = LowerStandRect(c).left;
-  QImage img(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 60, QImage::Format_RGB32);
+  QImage img(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 60 + 2 * c.pad, QImage::Format_RGB32);
   QPainter p(&img);
   // Mode 2 leaves out the right-most place: one copy is in the hand of the user.
   FillStandGrain(p, LowerStandRect(c));
@@ -571,7 +570,7 @@ TEST_F(BoardDrawingTest, SquareColourGoesOnTheDrawingTarget) {
   g_nLastMoveMark = 3;
   ShowMoves({MakeMoveCode(77, 76, 0, 0)});
   CellSize c = CurrentCellSize();
-  QImage img(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 60, QImage::Format_RGB32);
+  QImage img(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 60 + 2 * c.pad, QImage::Format_RGB32);
   img.fill(Qt::white);
   {
     QPainter p(&img);

@@ -15,7 +15,6 @@ struct SizeCase {
   PixelPoint sq91, sq19, sq55;
   int gridRight, gridBottom;  // last vertical and horizontal line
   PixelPoint star33, star66;
-  PixelPoint file1, file9, file1Flipped, rank1, rank9, rank1Flipped;
   PixelPoint lowerSlot[4];  // slots 1, 2, 3, 5
   PixelPoint upperSlot[4];  // slots 1, 2, 4, 6
   PixelPoint boxSlot[4];    // slots 0, 1, 2, 8
@@ -30,7 +29,6 @@ const SizeCase kSizes[] = {
     {{31, 32}, {113, 2, 443, 341}, {447, 189, 555, 341}, {1, 2, 109, 154}, {1, 157, 109, 341},
      {1, 157, 110, 342}, {447, 2, 587, 186},
      {127, 16}, {399, 296}, {263, 156}, 431, 329, {227, 119}, {329, 224},
-     {410, 3}, {138, 3}, {138, 329}, {431, 27}, {431, 307}, {113, 307},
      {{451, 204}, {500, 204}, {451, 238}, {451, 272}},
      {{54, 109}, {5, 109}, {5, 75}, {5, 41}},
      {{5, 170}, {54, 170}, {5, 204}, {5, 306}},
@@ -38,7 +36,6 @@ const SizeCase kSizes[] = {
     {{36, 39}, {128, 2, 503, 404}, {507, 224, 630, 404}, {1, 2, 124, 182}, {1, 185, 124, 404},
      {1, 185, 125, 405}, {507, 2, 662, 221},
      {142, 16}, {454, 352}, {298, 184}, 491, 392, {257, 140}, {374, 266},
-     {467, 3}, {155, 3}, {155, 392}, {491, 31}, {491, 367}, {128, 367},
      {{511, 239}, {567, 239}, {511, 280}, {511, 321}},
      {{61, 130}, {5, 130}, {5, 89}, {5, 48}},
      {{5, 198}, {61, 198}, {5, 239}, {5, 362}},
@@ -46,7 +43,6 @@ const SizeCase kSizes[] = {
     {{40, 45}, {140, 2, 551, 458}, {555, 254, 690, 458}, {1, 2, 136, 206}, {1, 209, 136, 458},
      {1, 209, 137, 459}, {555, 2, 722, 251},
      {154, 16}, {498, 400}, {326, 208}, 539, 446, {281, 158}, {410, 302},
-     {513, 3}, {169, 3}, {169, 446}, {539, 34}, {539, 418}, {140, 418},
      {{559, 269}, {621, 269}, {559, 316}, {559, 363}},
      {{67, 148}, {5, 148}, {5, 101}, {5, 54}},
      {{5, 222}, {67, 222}, {5, 269}, {5, 410}},
@@ -110,17 +106,107 @@ TEST_P(BoardGeometrySizes, SquaresFlippedAndNot) {
   }
 }
 
-TEST_P(BoardGeometrySizes, StarPointsAndCoordinates) {
+TEST_P(BoardGeometrySizes, StarPoints) {
   const SizeCase& s = GetParam();
   CellSize c = s.cell;
   EXPECT_EQ(GridCrossing(c, 3, 3), s.star33);
   EXPECT_EQ(GridCrossing(c, 6, 6), s.star66);
-  EXPECT_EQ(FileDigitPos(c, 1, false), s.file1);
-  EXPECT_EQ(FileDigitPos(c, 9, false), s.file9);
-  EXPECT_EQ(FileDigitPos(c, 1, true), s.file1Flipped);
-  EXPECT_EQ(RankNumeralPos(c, 1, false), s.rank1);
-  EXPECT_EQ(RankNumeralPos(c, 9, false), s.rank9);
-  EXPECT_EQ(RankNumeralPos(c, 1, true), s.rank1Flipped);
+}
+
+PixelRect Shifted(PixelRect r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+PixelPoint Shifted(PixelPoint p, int dx, int dy) { return {p.x + dx, p.y + dy}; }
+
+// The coordinates' pad: the grid moves right and down by it, the board grows
+// by twice it, the lower stand, the information panel and the piece box move
+// along, and the upper stand stays. Hit testing and the grain follow.
+TEST_P(BoardGeometrySizes, PadGrowsTheBoardAndMovesWhatLiesBeyond) {
+  const SizeCase& s = GetParam();
+  for (int pad : {1, 6, 15}) {
+    SCOPED_TRACE(pad);
+    CellSize c = s.cell;
+    c.pad = pad;
+    const int d = 2 * pad;
+    EXPECT_EQ(BoardRect(c), (PixelRect{s.board.left, s.board.top, s.board.right + d, s.board.bottom + d}));
+    EXPECT_EQ(SquareTopLeft(c, 91, false), Shifted(s.sq91, pad, pad));
+    EXPECT_EQ(SquareTopLeft(c, 55, true), Shifted(s.sq55, pad, pad));
+    EXPECT_EQ(GridLineX(c, 9), s.gridRight + pad);
+    EXPECT_EQ(GridLineY(c, 9), s.gridBottom + pad);
+    EXPECT_EQ(GridCrossing(c, 6, 6), Shifted(s.star66, pad, pad));
+    EXPECT_EQ(LowerStandRect(c), Shifted(s.lower, d, d));
+    EXPECT_EQ(UpperStandRect(c), s.upper);
+    EXPECT_EQ(PieceBoxRect(c), Shifted(s.box, 0, d));
+    EXPECT_EQ(PieceBoxClearRect(c), Shifted(s.boxClear, 0, d));
+    EXPECT_EQ(InfoPanelRect(c), (PixelRect{s.info.left + d, s.info.top, s.info.right + d, s.info.bottom + d}));
+    EXPECT_EQ(StandLabelPos(c, true), Shifted(s.lowerLabel, d, d));
+    EXPECT_EQ(StandLabelPos(c, false), s.upperLabel);
+    EXPECT_EQ(PieceBoxLabelPos(c), Shifted(s.boxLabel, 0, d));
+    EXPECT_EQ(HandSlotPos(c, 3, true), Shifted(s.lowerSlot[2], d, d));
+    EXPECT_EQ(HandSlotPos(c, 4, false), s.upperSlot[2]);
+    EXPECT_EQ(BoxSlotPos(c, 8), Shifted(s.boxSlot[3], 0, d));
+    EXPECT_EQ(CalcBoardWindowWidth(c, 1.0), s.windowWidth + d);
+    // Each area keeps its grain where it was drawn from before.
+    const PixelRect lower = LowerStandRect(c);
+    EXPECT_EQ(StandGrainPixel(c, lower.left, lower.left, lower.top), (PixelPoint{1, lower.top + 1}));
+    EXPECT_EQ(BoardGrainPixel(c, s.board.left, s.board.top), (PixelPoint{1, 3}));
+    // The areas do not overlap: a gap of at least one pixel beyond each shadow.
+    const PixelRect board = BoardRect(c), info = InfoPanelRect(c), box = PieceBoxRect(c);
+    EXPECT_GE(lower.left, board.right + 2);
+    EXPECT_GE(info.left, board.right + 2);
+    EXPECT_GE(lower.top, info.bottom + 2);
+    EXPECT_GE(box.top, s.upper.bottom + 2);
+    EXPECT_EQ(box.bottom, board.bottom);
+    EXPECT_EQ(lower.bottom, board.bottom);
+  }
+}
+
+// Ink of a coordinate is centred on its file or rank inside the margin, with
+// at least kCoordinateGap pixels of board to the grid line and to the edge
+// (the shadow on the right and at the bottom), for every pad that frames it.
+TEST_P(BoardGeometrySizes, CoordinatesSitInsideTheirMargins) {
+  const SizeCase& s = GetParam();
+  struct Ink {
+    PixelRect numeral, digit;  // relative to the pen origin on the baseline
+  } inks[] = {
+      {{0, -10, 12, 1}, {1, -10, 6, 0}},   // 12-pixel faces
+      {{1, -11, 11, 2}, {0, -9, 6, 0}},
+      {{0, -16, 21, 3}, {1, -15, 11, 1}},  // 21 pixels
+      {{-1, -5, 4, 1}, {0, -4, 3, 0}},     // smaller than the margins
+  };
+  for (const Ink& ink : inks) {
+    CellSize c = s.cell;
+    c.pad = CoordinatePad(ink.numeral.Width(), ink.digit.Height());
+    const PixelRect board = BoardRect(c);
+    for (bool flipped : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "pad " << c.pad << (flipped ? " flipped" : ""));
+      for (int i = 1; i <= 9; ++i) {
+        const PixelPoint d = FileDigitOrigin(c, i, flipped, ink.digit);
+        const PixelRect digit = Shifted(ink.digit, d.x, d.y);
+        const PixelRect column = SquareRect(c, i * 10 + 5, flipped);
+        EXPECT_LE(std::abs((digit.left + digit.right) - (column.left + column.right)), 1) << i;
+        if (flipped) {
+          EXPECT_GE(digit.top, GridLineY(c, 9) + 1 + kCoordinateGap) << i;
+          EXPECT_LE(digit.bottom, board.bottom - 1 - kCoordinateGap) << i;
+        } else {
+          EXPECT_GE(digit.top, board.top + kCoordinateGap) << i;
+          EXPECT_LE(digit.bottom, GridLineY(c, 0) - kCoordinateGap) << i;
+        }
+        const PixelPoint n = RankNumeralOrigin(c, i, flipped, ink.numeral);
+        const PixelRect numeral = Shifted(ink.numeral, n.x, n.y);
+        const PixelRect row = SquareRect(c, 50 + i, flipped);
+        EXPECT_LE(std::abs((numeral.top + numeral.bottom) - (row.top + row.bottom)), 1) << i;
+        if (flipped) {
+          EXPECT_GE(numeral.left, board.left + kCoordinateGap) << i;
+          EXPECT_LE(numeral.right, GridLineX(c, 0) - kCoordinateGap) << i;
+        } else {
+          EXPECT_GE(numeral.left, GridLineX(c, 9) + 1 + kCoordinateGap) << i;
+          EXPECT_LE(numeral.right, board.right - 1 - kCoordinateGap) << i;
+        }
+      }
+    }
+  }
+  // A font that fits the narrowest margins needs no pad.
+  EXPECT_EQ(CoordinatePad(6, 6), 0);
+  EXPECT_EQ(CoordinatePad(12, 10), 6);
 }
 
 TEST_P(BoardGeometrySizes, HandAndBoxSlots) {

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -262,6 +263,160 @@ TEST_F(BoardImageTest, SaveDialogTypesAndExtensions) {
   // The named save takes the remembered type when the name has none.
   EXPECT_EQ(SaveViewImage(view.get(), folder + u"named"), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.Path("named.jpg")));
+}
+
+
+// The coordinates in a saved picture, found from its pixels: the board's frame
+// (the background around it, its shadow), the outer grid lines (the only
+// long black runs) and the ink in the margins between them. Every digit and
+// numeral must be whole there, with clear board to the grid and the frame.
+class BoardImageCoordinates : public BoardViewFixture {
+protected:
+  void SetUp() override {}
+};
+
+bool Dark(QRgb p) { return qGray(p) < 80; }
+
+
+// One glyph drawn alone on white in the font the board uses: its dark
+// pixels and their bounding box.
+struct Glyph {
+  int ink;
+  PixelRect box;
+};
+Glyph GlyphAlone(QChar glyph) {
+  QImage g(100, 100, QImage::Format_RGB32);
+  g.fill(Qt::white);
+  {
+    QPainter p(&g);
+    p.setFont(MakeFont(g_fontCoords.face, g_fontCoords.size, g_fontCoords.bold, g_fontCoords.italic != 0));
+    p.setPen(Qt::black);
+    p.drawText(30, 60, QString(glyph));
+  }
+  Glyph out{0, {100, 100, 0, 0}};
+  for (int y = 0; y < g.height(); ++y)
+    for (int x = 0; x < g.width(); ++x)
+      if (Dark(g.pixel(x, y))) {
+        ++out.ink;
+        out.box = {std::min(out.box.left, x), std::min(out.box.top, y), std::max(out.box.right, x + 1),
+                   std::max(out.box.bottom, y + 1)};
+      }
+  return out;
+}
+
+// The glyph is all there: the same size as alone (smoothed faces may gain or
+// lose a pixel at an edge on wood) and, when not smoothed, the same pixels.
+void ExpectWhole(int ink, const PixelRect& box, QChar glyph) {
+  const Glyph alone = GlyphAlone(glyph);
+  EXPECT_NEAR(box.Width(), alone.box.Width(), 1);
+  EXPECT_NEAR(box.Height(), alone.box.Height(), 1);
+  if (std::abs(g_fontCoords.size) <= 16) EXPECT_EQ(ink, alone.ink);
+}
+
+TEST_F(BoardImageCoordinates, WholeInsideTheBoardAndClearOfGridAndFrame) {
+  const QRgb background = qRgb(128, 128, 128), shadow = qRgb(0x42, 0x42, 0x42);
+  const struct {
+    const char16_t* face;
+    int size;
+  } fonts[] = {{nullptr, 0}, {u"IPAGothic", -21}, {u"IPAMincho", -9}};
+  for (int set : {3, 4, 5, 6}) {
+    for (bool flipped : {false, true}) {
+      for (const auto& font : fonts) {
+        SetUpView(set, flipped);
+        g_AppMode = kModeView;
+        if (font.face) g_fontCoords = {font.face, font.size, 0, 0};
+        const CellSize c = CurrentCellSize();
+        SCOPED_TRACE(testing::Message() << "set " << set << (flipped ? " flipped " : " ") << "font "
+                                        << g_fontCoords.size);
+        view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
+        StartFrom(SfenPosition("9/9/9/9/9/9/9/9/9 b -"));  // no piece darkens a line
+        const ScratchFolder out{"coords"};
+        const std::u16string path = PathFromNative(out.Path()) + u"b.png";
+        ASSERT_EQ(SaveViewImage(view.get(), path), 0);
+        QImage img(QString::fromStdU16String(path));
+        img = img.convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(img.isNull());
+        if (const char* dir = std::getenv("NARVO_RENDER_DIR"))
+          img.save(QStringLiteral("%1/coords-%2-%3-%4.png").arg(dir).arg(set).arg(flipped).arg(g_fontCoords.size));
+
+        // From the middle of the board outward: the frame is where the
+        // background (left, top) or the shadow (right, bottom) begins.
+        const PixelRect mid = SquareRect(c, 55, flipped);
+        const int cx = (mid.left + mid.right) / 2, cy = (mid.top + mid.bottom) / 2;
+        int left = cx, right = cx, top = cy, bottom = cy;
+        while (left > 0 && img.pixel(left - 1, cy) != background) --left;
+        while (right < img.width() - 1 && img.pixel(right, cy) != shadow) ++right;
+        while (top > 0 && img.pixel(cx, top - 1) != background) --top;
+        while (bottom < img.height() - 1 && img.pixel(cx, bottom) != shadow) ++bottom;
+        // Outer grid lines: the first and last black runs longer than a square.
+        auto longRunAcross = [&](int x, int y, int dx, int dy, int length) {
+          for (int i = 0; i < length; ++i)
+            if (img.pixel(x + i * dx, y + i * dy) != qRgb(0, 0, 0)) return false;
+          return true;
+        };
+        std::vector<int> linesX, linesY;
+        for (int x = left; x < right; ++x)
+          if (longRunAcross(x, cy - c.h, 0, 1, 2 * c.h)) linesX.push_back(x);
+        for (int y = top; y < bottom; ++y)
+          if (longRunAcross(cx - c.w, y, 1, 0, 2 * c.w)) linesY.push_back(y);
+        ASSERT_EQ(linesX.size(), 10u);
+        ASSERT_EQ(linesY.size(), 10u);
+
+        // Ink of the margin on each side, per file or rank, and nothing dark
+        // just outside the frame.
+        auto inkIn = [&](int x0, int y0, int x1, int y1, PixelRect* box) {
+          int n = 0;
+          *box = {x1, y1, x0, y0};
+          for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+              if (Dark(img.pixel(x, y))) {
+                ++n;
+                *box = {std::min(box->left, x), std::min(box->top, y), std::max(box->right, x + 1),
+                        std::max(box->bottom, y + 1)};
+              }
+          return n;
+        };
+        const int gap = 2;
+        for (int i = 0; i < 9; ++i) {
+          // Column i from the left and row i from the top, between their lines.
+          const int file = flipped ? i + 1 : 9 - i, rank = flipped ? 9 - i : i + 1;
+          PixelRect box;
+          const int x0 = linesX[i] + 1, x1 = linesX[i + 1], y0 = linesY[i] + 1, y1 = linesY[i + 1];
+          const int digitInk = flipped ? inkIn(x0, linesY[9] + 1, x1, bottom, &box) : inkIn(x0, top, x1, linesY[0], &box);
+          {
+            SCOPED_TRACE(testing::Message() << "file " << file);
+            ExpectWhole(digitInk, box, QChar(u'0' + file));
+          }
+          if (flipped) {
+            EXPECT_GE(box.top - (linesY[9] + 1), gap) << "file " << file;
+            EXPECT_GE(bottom - box.bottom, gap) << "file " << file;
+          } else {
+            EXPECT_GE(box.top - top, gap) << "file " << file;
+            EXPECT_GE(linesY[0] - box.bottom, gap) << "file " << file;
+          }
+          const int numeralInk = flipped ? inkIn(left, y0, linesX[0], y1, &box) : inkIn(linesX[9] + 1, y0, right, y1, &box);
+          {
+            SCOPED_TRACE(testing::Message() << "rank " << rank);
+            ExpectWhole(numeralInk, box, QChar(u"一二三四五六七八九"[rank - 1]));
+          }
+          if (flipped) {
+            EXPECT_GE(box.left - left, gap) << "rank " << rank;
+            EXPECT_GE(linesX[0] - box.right, gap) << "rank " << rank;
+          } else {
+            EXPECT_GE(box.left - (linesX[9] + 1), gap) << "rank " << rank;
+            EXPECT_GE(right - box.right, gap) << "rank " << rank;
+          }
+        }
+        // The other two margins are bare.
+        PixelRect box;
+        EXPECT_EQ(flipped ? inkIn(linesX[0], top, linesX[9] + 1, linesY[0], &box)
+                          : inkIn(linesX[0], linesY[9] + 1, linesX[9] + 1, bottom, &box), 0);
+        EXPECT_EQ(flipped ? inkIn(linesX[9] + 1, linesY[0], right, linesY[9] + 1, &box)
+                          : inkIn(left, linesY[0], linesX[0], linesY[9] + 1, &box), 0);
+        TearDown();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ protected:
     g_pReplaySleep = [](int) {};
     CellSize c = CurrentCellSize();
     view = std::make_unique<CNarvoView>();
-    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70);
+    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
     BuildTree();
   }
   void TearDown() override {
@@ -329,6 +329,54 @@ TEST(KeyboardPointer, MovesFromCellCentreToCellCentre) {
   PixelPoint to;
   EXPECT_FALSE(KeyboardPointerTarget(Qt::Key_Q, Qt::NoModifier, {142, 31}, cell, to));
   EXPECT_FALSE(KeyboardPointerTarget(Qt::Key_8, Qt::ControlModifier, {142, 31}, cell, to));
+}
+
+// With the board grown for its coordinates the pointer still walks from cell
+// to cell: the board's squares, the lower stand's slots, the piece box and
+// the upper stand.
+TEST(KeyboardPointer, WalksTheGrownBoard) {
+  for (CellSize c : {CellSize{31, 32, 6}, CellSize{40, 45, 15}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " pad " << c.pad);
+    PixelPoint at{5, 5};
+    auto press = [&](int key) {
+      PixelPoint to;
+      EXPECT_TRUE(KeyboardPointerTarget(key, Qt::NoModifier, at, c, to));
+      at = to;
+    };
+    auto square = [&] {
+      for (int sq = 11; sq <= 99; ++sq)
+        if (IsBoardSquare(sq) && SquareRect(c, sq, false).Contains(at.x, at.y)) return sq;
+      return 0;
+    };
+    auto inSlot = [&](int slot) {
+      const PixelPoint s = HandSlotPos(c, slot, true);
+      return PixelRect{s.x, s.y, s.x + HandSlotWidth(c, kGold), s.y + c.h}.Contains(at.x, at.y);
+    };
+    press(Qt::Key_Home);
+    EXPECT_EQ(square(), 55);
+    for (int file : {4, 3, 2, 1}) {
+      press(Qt::Key_Right);
+      EXPECT_EQ(square(), file * 10 + 5);
+    }
+    press(Qt::Key_Right);
+    EXPECT_TRUE(inSlot(1)) << at.x << "," << at.y;
+    press(Qt::Key_Right);
+    EXPECT_TRUE(inSlot(2)) << at.x << "," << at.y;
+    press(Qt::Key_Left);
+    EXPECT_TRUE(inSlot(1)) << at.x << "," << at.y;
+    press(Qt::Key_Left);
+    EXPECT_EQ(square() / 10, 1);
+    for (int i = 0; i < 8; ++i) press(Qt::Key_Left);
+    EXPECT_EQ(square() / 10, 9);
+    press(Qt::Key_Left);
+    EXPECT_TRUE(PieceBoxRect(c).Contains(at.x, at.y)) << at.x << "," << at.y;
+    press(Qt::Key_Up);
+    EXPECT_TRUE(PieceBoxRect(c).Contains(at.x, at.y)) << at.x << "," << at.y;
+    press(Qt::Key_Up);
+    EXPECT_TRUE(UpperStandRect(c).Contains(at.x, at.y)) << at.x << "," << at.y;
+    press(Qt::Key_Down);
+    EXPECT_TRUE(PieceBoxRect(c).Contains(at.x, at.y)) << at.x << "," << at.y;
+  }
 }
 
 TEST(BoardInputInFrame, PreviewLettersAndViewingKeysReachTheirTargets) {

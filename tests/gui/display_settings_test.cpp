@@ -91,7 +91,7 @@ protected:
   void MakeView() {
     CellSize c = CurrentCellSize();
     view = std::make_unique<CNarvoView>();
-    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70);
+    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
     ShownViewImage(*view);
   }
   // A red spot in the view's image, shown as it is: it stays until the view
@@ -349,7 +349,8 @@ TEST_F(BoardPieceTest, ALargerSetGrowsTheInfoFontAndTheWindow) {
   EXPECT_EQ(g_nCellWidth, 40);
   EXPECT_EQ(g_nCellHeight, 45);
   EXPECT_EQ(g_fontInfo.size, -15);
-  EXPECT_EQ(frame->width(), 733);
+  const int d = 2 * CurrentCellSize().pad;  // the board's growth for its coordinates
+  EXPECT_EQ(frame->width(), 733 + d);
   EXPECT_TRUE(ui.boxes.empty());
   // The dialog was given the stored choice as list indices.
   EXPECT_EQ(g_pieceOffered.pieceIndex, 1);
@@ -357,7 +358,31 @@ TEST_F(BoardPieceTest, ALargerSetGrowsTheInfoFontAndTheWindow) {
 
   Choose({0, 1, 1, 0, u""});  // back to the small set
   EXPECT_EQ(g_fontInfo.size, -13);
-  EXPECT_EQ(frame->width(), 15 * 31 + 133);
+  EXPECT_EQ(frame->width(), 15 * 31 + 133 + d);
+}
+
+// The board grows to frame larger coordinates, and the window with it; a
+// smaller font gives the room back.
+TEST_F(BoardPieceTest, CoordinateFontSizesTheBoardAndTheWindow) {
+  const auto chooser = g_pChooseFont;
+  g_pChooseFont = AnswerFont;
+  const int pad = CurrentCellSize().pad;
+  QFont big(QStringLiteral("IPAGothic"));
+  big.setPointSize(16);
+  g_fontAnswer = big;
+  ChooseCoordFont(frame->View());
+  const int grown = CurrentCellSize().pad;
+  EXPECT_GT(grown, pad);
+  EXPECT_EQ(frame->width(), CalcBoardWindowWidth());
+  EXPECT_EQ(frame->width(), 15 * 31 + 133 + 2 * grown);
+  QFont small(QStringLiteral("IPAMincho"));
+  small.setPointSize(6);
+  g_fontAnswer = small;
+  ChooseCoordFont(frame->View());
+  g_fontAnswer.reset();
+  g_pChooseFont = chooser;
+  EXPECT_LT(CurrentCellSize().pad, pad);
+  EXPECT_EQ(frame->width(), CalcBoardWindowWidth());
 }
 
 TEST_F(BoardPieceTest, ASetOfTheSameSizeKeepsTheFont) {

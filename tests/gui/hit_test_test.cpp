@@ -424,6 +424,61 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HitTest,
                          ParamName);
 
 // The short forms read the piece set's cell size, the flip and g_Board.
+// With the board grown for its coordinates, hit testing follows what is
+// drawn: every square, the lines and the margins around the grid, the stands
+// and the box, their slots, to their edges.
+TEST(HitTestPadded, FollowsTheGrownBoard) {
+  const BoardState board = SfenPosition("4k4/9/9/9/9/9/9/9/4K4 b RG2P r2p");
+  const int boxCounts[9] = {0, 14, 4, 4, 4, 3, 1, 1, 0};
+  for (CellSize c : {CellSize{31, 32, 6}, CellSize{40, 45, 15}}) {
+    for (bool flipped : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " pad " << c.pad << (flipped ? " flipped" : ""));
+      auto hit = [&](PixelPoint p, int purpose, int held = 0) {
+        return HitTestBoard(c, flipped, board, p.x, purpose, kSente, p.y, held);
+      };
+      for (int sq = 11; sq <= 99; ++sq) {
+        if (!IsBoardSquare(sq)) continue;
+        const PixelRect r = SquareRect(c, sq, flipped);
+        ASSERT_EQ(hit(Centre(r), kHitMoveTarget), sq);
+        ASSERT_EQ(hit({r.left + 1, r.top + 1}, kHitMoveTarget), sq);
+        ASSERT_EQ(hit({r.left - 2, r.top + 5}, kHitMoveTarget), 0);  // a grid line
+      }
+      const PixelRect grid = GridBounds(c), b = BoardRect(c);
+      // The coordinates' margins hold no square.
+      EXPECT_EQ(hit({grid.left - 3, Centre(grid).y}, kHitMoveTarget), 0);
+      EXPECT_EQ(hit({grid.right + 3, Centre(grid).y}, kHitMoveTarget), 0);
+      EXPECT_EQ(hit({Centre(grid).x, grid.top - 3}, kHitMoveTarget), kHitAbove);
+      EXPECT_EQ(hit({Centre(grid).x, grid.bottom + 3}, kHitMoveTarget), 0);
+      EXPECT_EQ(hit({Centre(grid).x, b.top}, kHitPickAny), kHitAbove);
+      // Drop targets of editing, to the areas' corners.
+      const PixelRect lower = LowerStandRect(c), upper = UpperStandRect(c), box = PieceBoxRect(c);
+      for (PixelPoint p : {PixelPoint{lower.left, lower.top}, PixelPoint{lower.right, lower.bottom}})
+        EXPECT_EQ(hit(p, kHitEditDrop, 55), kHitLowerStand);
+      for (PixelPoint p : {PixelPoint{upper.left, upper.top}, PixelPoint{upper.right, upper.bottom}})
+        EXPECT_EQ(hit(p, kHitEditDrop, 55), kHitUpperStand);
+      for (PixelPoint p : {PixelPoint{box.left, box.top}, PixelPoint{box.right, box.bottom}})
+        EXPECT_EQ(hit(p, kHitEditDrop, 55), kHitPieceBox);
+      EXPECT_EQ(hit({lower.left - 1, lower.top + 5}, kHitEditDrop, 55), 0);
+      EXPECT_EQ(hit({box.left + 5, box.top - 1}, kHitEditDrop, 55), 0);
+      // Every held kind is picked at the middle of its drawn slot.
+      for (int side : {kSente, kGote}) {
+        const bool lowerStand = side == BottomSide(flipped);
+        const uint8_t* hand = board.hands[SideIndex(side)];
+        for (int kind = kPawn; kind <= kRook; ++kind) {
+          if (hand[kind] == 0) continue;
+          const PixelPoint at = HandSlotPos(c, HandSlotNumber(hand, kind, lowerStand), lowerStand);
+          EXPECT_EQ(hit({at.x + c.w / 2, at.y + c.h / 2}, kHitPickAny), HandCellOf(side, kind)) << kind;
+        }
+      }
+      for (int kind = kPawn; kind <= kKing; ++kind) {
+        if (boxCounts[kind] == 0) continue;
+        const PixelPoint at = BoxSlotPos(c, BoxSlotNumber(boxCounts, kind));
+        EXPECT_EQ(HitTestPieceBox(c, boxCounts, at.x + c.w / 2, at.y + c.h / 2), kind) << kind;
+      }
+    }
+  }
+}
+
 TEST(HitTestGlobals, FollowTheShownBoard) {
   g_nCellWidth = 36;
   g_nCellHeight = 39;

@@ -154,7 +154,7 @@ TEST_F(InfoPanelTest, AnInterruptionKeepsTheLastMoveLine) {
   --g_Record.moveNumber;
   QImage atMove = Panel();
   CellSize c = CurrentCellSize();
-  QRect line6(12 * c.w + 78, 6 * g_nInfoLineHeight + 5, 3 * c.w + 39, g_nInfoLineHeight);
+  QRect line6(12 * c.w + 78 + 2 * c.pad, 6 * g_nInfoLineHeight + 5, 3 * c.w + 39, g_nInfoLineHeight);
   EXPECT_EQ(painted.copy(line6), atMove.copy(line6));
 }
 
@@ -244,8 +244,9 @@ TEST_F(InfoPanelTest, BoxOutlineAndClippingForEachCellSize) {
   for (auto [w, h] : {std::pair{31, 32}, {36, 39}, {40, 45}}) {
     SCOPED_TRACE(w);
     SetCell(w, h);
-    QImage img = Panel(15 * w + 160, 9 * h + 80);
-    const int left = 12 * w + 75, right = 15 * w + 122, bottom = 5 * h + 26;
+    const int d = 2 * CurrentCellSize().pad;  // the board's growth for its coordinates
+    QImage img = Panel(15 * w + 160 + d, 9 * h + 80 + d);
+    const int left = 12 * w + 75 + d, right = 15 * w + 122 + d, bottom = 5 * h + 26 + d;
     // Outline with its second line on the right and bottom; white inside.
     EXPECT_EQ(img.pixel(left, 2), qRgb(0, 0, 0));
     EXPECT_EQ(img.pixel(right - 1, 20), qRgb(0, 0, 0));
@@ -257,8 +258,8 @@ TEST_F(InfoPanelTest, BoxOutlineAndClippingForEachCellSize) {
     // The long name reaches the clip edge and stops there.
     bool inkAtEdge = false, inkPast = false;
     for (int y = 5; y < 5 + g_nInfoLineHeight; ++y) {
-      for (int x = 15 * w + 100; x < 15 * w + 117; ++x) inkAtEdge |= IsInk(img.pixel(x, y));
-      for (int x = 15 * w + 117; x < right - 1; ++x) inkPast |= IsInk(img.pixel(x, y));
+      for (int x = 15 * w + 100 + d; x < 15 * w + 117 + d; ++x) inkAtEdge |= IsInk(img.pixel(x, y));
+      for (int x = 15 * w + 117 + d; x < right - 1; ++x) inkPast |= IsInk(img.pixel(x, y));
     }
     EXPECT_TRUE(inkAtEdge);
     EXPECT_FALSE(inkPast);
@@ -274,7 +275,7 @@ TEST_F(InfoPanelTest, HugeCommentAndLineBreaksAreDrawnClipped) {
   // Nothing escapes the panel's box.
   CellSize c = CurrentCellSize();
   for (int y = 0; y < img.height(); ++y)
-    for (int x : {12 * c.w + 74, 15 * c.w + 123}) ASSERT_EQ(img.pixel(x, y), qRgb(128, 128, 128));
+    for (int x : {InfoPanelRect(c).left - 1, InfoPanelRect(c).right + 1}) ASSERT_EQ(img.pixel(x, y), qRgb(128, 128, 128));
   // Control characters are not drawn: a line break reads as nothing.
   g_szInfoFormat1 = u"ab%ccd";
   QImage broken = Panel();
@@ -286,7 +287,7 @@ TEST_F(InfoPanelTest, RunningTimeInBlueThenBlackAgain) {
   CellSize c = CurrentCellSize();
   QImage img(640, 480, QImage::Format_RGB32);
   img.fill(Qt::white);
-  QRect line1(12 * c.w + 78, g_nInfoLineHeight + 5, 3 * c.w + 39, g_nInfoLineHeight);
+  QRect line1(12 * c.w + 78 + 2 * c.pad, g_nInfoLineHeight + 5, 3 * c.w + 39, g_nInfoLineHeight);
   auto colours = [&] {
     int blue = 0, black = 0;
     for (int y = line1.top(); y <= line1.bottom(); ++y)
@@ -335,7 +336,7 @@ protected:
     UpdateInfoLineHeight();
     CellSize c = CurrentCellSize();
     view = std::make_unique<CNarvoView>();
-    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70);
+    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
   }
   void TearDown() override {
     view.reset();

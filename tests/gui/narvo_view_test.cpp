@@ -46,7 +46,7 @@ protected:
     g_StartBoard = g_Board;
     CellSize c = CurrentCellSize();
     view = std::make_unique<CNarvoView>();
-    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70);
+    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
   }
   void TearDown() override {
     view.reset();

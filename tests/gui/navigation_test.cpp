@@ -73,7 +73,7 @@ protected:
     g_pReplaySleep = [](int ms) { g_sleeps.push_back(ms); };
     CellSize c = CurrentCellSize();
     view = std::make_unique<CNarvoView>();
-    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70);
+    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
   }
   void TearDown() override {
     ForgetReplayKeys();

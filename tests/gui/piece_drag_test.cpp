@@ -71,15 +71,17 @@ TEST_F(PieceDragTest, GrabOnASquareHoldsTheImageOnItAndDropsAtItsCentre) {
       TearDown();
       SetUpView(k.pieceSet, flipped);
       const CellSize c = CurrentCellSize();
-      const int square = HitTestBoard(k.x, kHitMoveTarget, kSente, k.y, 0);
+      // The points are given for a board without a pad for its coordinates.
+      const int x = k.x + c.pad, y = k.y + c.pad;
+      const int square = HitTestBoard(x, kHitMoveTarget, kSente, y, 0);
       ASSERT_TRUE(IsBoardSquare(square));
-      const GrabOffset grab = ComputeGrabOffset(c, square, k.x, k.y, {});
+      const GrabOffset grab = ComputeGrabOffset(c, square, x, y, {});
       EXPECT_EQ(grab, (GrabOffset{k.dx, k.dy, false}));
-      EXPECT_EQ((PixelPoint{k.x - grab.dx, k.y - grab.dy}), SquareTopLeft(c, square, flipped));
-      const PixelPoint drop = DropPointOf(c, grab, k.x, k.y);
+      EXPECT_EQ((PixelPoint{x - grab.dx, y - grab.dy}), SquareTopLeft(c, square, flipped));
+      const PixelPoint drop = DropPointOf(c, grab, x, y);
       EXPECT_EQ(HitTestBoard(drop.x, kHitMoveTarget, kSente, drop.y, 0), square);
       // Wherever the pointer now goes, the drop is the image's centre.
-      const PixelPoint far = DropPointOf(c, grab, k.x + c.w + 3, k.y);
+      const PixelPoint far = DropPointOf(c, grab, x + c.w + 3, y);
       EXPECT_EQ(far.x, drop.x + c.w + 3);
     }
   }
@@ -143,7 +145,7 @@ TEST_F(PieceDragTest, MidDragTheScreenIsTheBoardWithoutThePieceAndThePieceOverIt
 
 TEST_F(PieceDragTest, StepCountsFollowDistanceAndSpeed) {
   const CellSize c = CurrentCellSize();
-  ASSERT_EQ(c, (CellSize{31, 32}));
+  ASSERT_EQ((CellSize{c.w, c.h}), (CellSize{31, 32}));
   auto at = [&](int square) { return SquareTopLeft(c, square, false); };
   struct Case {
     const char* name;
@@ -171,7 +173,8 @@ TEST_F(PieceDragTest, SlidePassesItsPositionsAndEndsOnAFreshPaint) {
   g_pSlideStep = [](PixelPoint p) { g_steps.push_back(p); };
   ASSERT_EQ(DoMove(view.get(), kMoveGame, Key(77, 76), kRedrawAnimate), kDoMoveGoesOn);
   std::vector<PixelPoint> forward;
-  for (int y : {223, 220, 217, 214, 211, 207, 204, 201, 198, 195}) forward.push_back({195, y});
+  const int pad = CurrentCellSize().pad;  // the positions are given without it
+  for (int y : {223, 220, 217, 214, 211, 207, 204, 201, 198, 195}) forward.push_back({195 + pad, y + pad});
   EXPECT_EQ(g_steps, forward);
   EXPECT_EQ(Shown(), FreshPaint());
   EXPECT_FALSE(g_Lifted.shown);
@@ -180,7 +183,7 @@ TEST_F(PieceDragTest, SlidePassesItsPositionsAndEndsOnAFreshPaint) {
   g_steps.clear();
   UndoMove(view.get(), kMoveGame, kRedrawAnimate);
   std::vector<PixelPoint> backward;
-  for (int y : {194, 197, 200, 203, 206, 210, 213, 216, 219, 222}) backward.push_back({195, y});
+  for (int y : {194, 197, 200, 203, 206, 210, 213, 216, 219, 222}) backward.push_back({195 + pad, y + pad});
   EXPECT_EQ(g_steps, backward);
   EXPECT_EQ(Shown(), FreshPaint());
 

@@ -50,7 +50,7 @@ protected:
     g_tMoveTime = 1000;
     view = std::make_unique<CNarvoView>();
     const CellSize c = CurrentCellSize();
-    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70);
+    view->resize(CalcBoardWindowWidth(c, 1.0), 9 * c.h + 70 + 2 * c.pad);
   }
   void SetUp() override { SetUpView(); }
   void TearDown() override {

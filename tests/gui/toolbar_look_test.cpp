@@ -1,0 +1,71 @@
+// The toolbars under every look: each icon must stand out from its bar.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QToolBar>
+
+#include <algorithm>
+#include <map>
+
+#include "app/command_table.h"
+#include "app/main_frame.h"
+#include "app/narvo_app.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/recording_ui.h"
+
+namespace {
+
+// The largest difference in any colour channel between a pixel of the
+// button and the button's background (its most common colour).
+int IconContrast(const QImage& bar, const QRect& button) {
+  std::map<QRgb, int> counts;
+  for (int y = button.top(); y <= button.bottom(); ++y)
+    for (int x = button.left(); x <= button.right(); ++x) ++counts[bar.pixel(x, y)];
+  const QRgb bg = std::max_element(counts.begin(), counts.end(),
+                                   [](const auto& a, const auto& b) { return a.second < b.second; })
+                      ->first;
+  int most = 0;
+  for (const auto& [p, n] : counts)
+    most = std::max({most, std::abs(qRed(p) - qRed(bg)), std::abs(qGreen(p) - qGreen(bg)),
+                     std::abs(qBlue(p) - qBlue(bg))});
+  return most;
+}
+
+TEST(ToolbarLooks, EveryIconStandsOutFromItsBarInEveryLook) {
+  PrivateHome home;
+  RecordingUi ui;
+  CNarvoApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  CMainFrame* f = g_pMainFrame;
+  for (int look = kCmdLookFirst; look <= kCmdLookLast; ++look) {
+    f->ActionFor(look)->trigger();
+    for (QToolBar* bar : {f->StandardToolbar(), f->ReplayToolbar()}) {
+      std::map<QAction*, int> enabled;
+      for (bool on : {true, false}) {
+        for (QAction* a : bar->actions()) a->setEnabled(on);
+        QApplication::processEvents();
+        const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (QAction* a : bar->actions()) {
+          if (a->icon().isNull()) continue;
+          SCOPED_TRACE(testing::Message() << "look " << look << " " << a->iconText().toStdString()
+                                          << (on ? " enabled" : " disabled"));
+          const int contrast = IconContrast(image, bar->widgetForAction(a)->geometry());
+          if (on) {
+            EXPECT_GE(contrast, 128);
+            enabled[a] = contrast;
+          } else {
+            // Still there, but plainly fainter than when it can be used.
+            EXPECT_GE(contrast, 40);
+            EXPECT_LT(contrast, enabled[a] - 20);
+          }
+        }
+      }
+    }
+  }
+  f->UpdateCommandUi();
+  EXPECT_TRUE(f->close());
+}
+
+}  // namespace
