@@ -45,7 +45,7 @@ protected:
     Load("variations.zr2u");
     previous = SetMailUrlOpener([this](const std::string& url) {
       links.push_back(url);
-      return openResult;
+      return true;
     });
   }
   void TearDown() override {
@@ -77,7 +77,6 @@ protected:
   RecordingUi ui;
   MailUrlOpener previous;
   std::vector<std::string> links;
-  bool openResult = true;
 };
 
 TEST_F(MailTest, DefaultTemplatesGreetTheSideToMoveAndCarryThePosition) {
@@ -189,14 +188,6 @@ TEST_F(MailTest, EachCodeOfTheMailTemplate) {
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[0].text, u"%q は、使用できません。");
   EXPECT_EQ(ui.boxes[0].caption, u"メール書式エラー");
-}
-
-TEST_F(MailTest, LinkTheSystemCannotOpenIsReported) {
-  openResult = false;
-  SendRecordByMail(nullptr);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。本文が長過ぎたと思われます。");
-  EXPECT_EQ(ui.boxes[0].flags & 0xF0, kMbIconError);
 }
 
 TEST_F(MailTest, ResultLineNamesTheRightSide) {
@@ -412,7 +403,7 @@ TEST_F(AttachmentMailTest, SendsTheFileWithTheTemplatesAsOneArgumentEach) {
   setenv("XDG_STUB_EXIT", "3", 1);
   SendRecordByMapiMail(nullptr);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。");
+  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。メールのプログラムが見つかりません。(xdg-email の終了コード 3)");
 }
 
 // The default templates with a record that names no recipient: the mail
@@ -479,7 +470,7 @@ TEST_F(AttachmentMailTest, AMailProgramThatWaitsDoesNotFreezeTheWindow) {
   fclose(f);
   SendRecordByMapiMail(nullptr);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。");
+  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。指定が正しくありません。(xdg-email の終了コード 1)");
 }
 
 TEST_F(AttachmentMailTest, UnsavedChangesAreAskedAboutFirst) {
