@@ -4,8 +4,8 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "app/narvo_doc.h"

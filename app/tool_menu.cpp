@@ -1,11 +1,11 @@
 #include "app/tool_menu.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QFile>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -168,10 +168,11 @@ int RunToolMenu(int entry) {
       FormatU16(u"起動に失敗しました。(%s %s)", program.c_str(), ExpandToolCodes(g_szToolArgs[entry]).c_str());
   // Never through a shell: what a path holds is never read as a command.
   std::vector<std::string> arguments;
-  for (const QString& a : BuildToolArguments(g_szToolArgs[entry])) arguments.push_back(QFile::encodeName(a).toStdString());
+  for (const QString& a : BuildToolArguments(g_szToolArgs[entry]))
+    arguments.push_back(QFile::encodeName(a).toStdString());
   const std::string path = QFile::encodeName(Q(program)).toStdString();
   // A tool that ends with an error this soon did not get going (a bad
-  // argument, a missing library); one that ends so later is the user's.
+  // argument, a missing library); how it ends later is its own affair.
   constexpr int kWatchMs = 5000;
   if (StartWatchedProgram(path, arguments, kWatchMs, [failed, path](int status) {
         Sounds().Beep();

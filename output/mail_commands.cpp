@@ -38,7 +38,9 @@ constexpr char16_t kMailFailed[] = u"メールの作成に失敗しました。"
 // Only a mail too long to hand over is refused for its length.
 constexpr char16_t kMailTooLong[] = u"本文が長過ぎたと思われます。";
 
-bool OpenMailLink(const std::string& url) { return HandToDesktop("xdg-email", {url}, kMailFailed, kMailTooLong); }
+bool OpenMailLink(const std::string& url) {
+  return HandToDesktop("xdg-email", {url}, kMailFailed, kMailTooLong);
+}
 
 MailNames CurrentNames() {
   MailNames names;

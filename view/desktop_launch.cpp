@@ -67,7 +67,8 @@ int StartWatchedProgram(const std::string& program, const std::vector<std::strin
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int error = program.empty() ? ENOENT : posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+  const int error =
+      program.empty() ? ENOENT : posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (error != 0) return error;
   MakeReceiver();
@@ -109,7 +110,9 @@ std::u16string OpenerFailureReason(const std::string& opener, int startError, in
   switch (status) {
     case 1: why = u"指定が正しくありません。"; break;
     case 2: why = u"ファイルがありません。"; break;
-    case 3: why = opener == "xdg-email" ? u"メールのプログラムが見つかりません。" : u"開くためのプログラムが見つかりません。"; break;
+    case 3:
+      why = opener == "xdg-email" ? u"メールのプログラムが見つかりません。" : u"開くためのプログラムが見つかりません。";
+      break;
     case 4: why = u"開く操作に失敗しました。"; break;
     case 5: why = u"ファイルを読む権限がありません。"; break;
   }

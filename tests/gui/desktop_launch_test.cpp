@@ -165,7 +165,9 @@ TEST_F(DesktopLaunchTest, EachHandOffTellsWhatCouldNotBeOpenedAndWhy) {
       p.run();
       Settle();
       setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-      if (o.status >= 0) EXPECT_EQ(Arguments(), p.argument());
+      if (o.status >= 0) {
+        EXPECT_EQ(Arguments(), p.argument());
+      }
       if (o.status == 0) {
         EXPECT_EQ(Boxes(), u"");
         continue;
@@ -173,7 +175,9 @@ TEST_F(DesktopLaunchTest, EachHandOffTellsWhatCouldNotBeOpenedAndWhy) {
       const bool mail = std::string(p.opener) == "xdg-email";
       EXPECT_EQ(Boxes(), p.lead() + (mail ? o.whyMail : o.why3) + u"|");
       EXPECT_EQ(ui.warnings, 1);
-      if (!ui.boxes.empty()) EXPECT_EQ(ui.boxes[0].flags & 0xF0, kMbIconError);
+      if (!ui.boxes.empty()) {
+        EXPECT_EQ(ui.boxes[0].flags & 0xF0, kMbIconError);
+      }
     }
   }
 }
