@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -54,6 +55,69 @@ constexpr char16_t kLoadBookmark[] = u"読み込み時表示";
 
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
+// The size, type and date columns of the file dialog as wide as what they
+// show. The model lists a folder first and fills in sizes and types
+// afterwards, and another folder or file type shows other rows: each of
+// these refits, once the burst of changes is over. A re-sort shows the same
+// rows and refits nothing, and a column the user sized is never refitted.
+class ColumnFitter : public QObject {
+public:
+  explicit ColumnFitter(QTreeView* tree) : QObject(tree), tree_(tree) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, &ColumnFitter::Fit);
+    QHeaderView* header = tree->header();
+    header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+      if (mouseHeld_ && !fitting_) userSized_.insert(column);
+    });
+    QAbstractItemModel* model = tree->model();
+    connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFitter::Later);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::Later);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &ColumnFitter::Later);
+    connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::Later);
+    // A chosen filter takes effect through the model's next layout change.
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+      if (!filterPending_) return;
+      filterPending_ = false;
+      Later();
+    });
+    if (auto* files = qobject_cast<QFileSystemModel*>(model))
+      connect(files, &QFileSystemModel::directoryLoaded, this, &ColumnFitter::Later);
+  }
+  void Later() { timer_.start(); }
+  void FilterChosen() {
+    filterPending_ = true;
+    Later();
+  }
+
+protected:
+  // A width set while a button is down on the header is the user's: a drag
+  // of an edge or a double click on it.
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+      mouseHeld_ = true;
+    else if (event->type() == QEvent::MouseButtonRelease)
+      mouseHeld_ = false;
+    return false;
+  }
+
+private:
+  void Fit() {
+    fitting_ = true;
+    for (int column = 1; column < tree_->header()->count(); ++column)
+      if (!userSized_.contains(column)) tree_->resizeColumnToContents(column);
+    fitting_ = false;
+  }
+
+  QTreeView* tree_;
+  QTimer timer_;
+  QSet<int> userSized_;
+  bool mouseHeld_ = false;
+  bool fitting_ = false;
+  bool filterPending_ = false;
+};
+
 FileDialogResult RunQtFileDialog(CNarvoView* view, FileDialogRequest& r) {
   QStringList filters;
   for (const auto& [text, patterns] : r.filters) {
@@ -72,28 +136,10 @@ FileDialogResult RunQtFileDialog(CNarvoView* view, FileDialogRequest& r) {
   dialog.resize(std::max(dialog.width(), 780), std::max(dialog.height(), 460));
   if (auto* tree = dialog.findChild<QTreeView*>()) {
     tree->header()->resizeSection(0, 330);
-    // The size, type and date columns as wide as what they show. The model
-    // lists a folder first and fills in sizes and types afterwards, and a
-    // change of folder or type shows other rows: each of these refits, once
-    // the burst of changes is over.
-    auto* refit = new QTimer(tree);
-    refit->setSingleShot(true);
-    refit->setInterval(0);
-    QObject::connect(refit, &QTimer::timeout, tree, [tree] {
-      for (int column = 1; column < tree->header()->count(); ++column) tree->resizeColumnToContents(column);
-    });
-    auto later = [refit] { refit->start(); };
-    QAbstractItemModel* model = tree->model();
-    QObject::connect(model, &QAbstractItemModel::dataChanged, refit, later);
-    QObject::connect(model, &QAbstractItemModel::layoutChanged, refit, later);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, refit, later);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, refit, later);
-    QObject::connect(model, &QAbstractItemModel::modelReset, refit, later);
-    if (auto* files = qobject_cast<QFileSystemModel*>(model))
-      QObject::connect(files, &QFileSystemModel::directoryLoaded, refit, later);
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, refit, later);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, refit, later);
-    later();
+    auto* fitter = new ColumnFitter(tree);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, fitter, &ColumnFitter::Later);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, fitter, &ColumnFitter::FilterChosen);
+    fitter->Later();
   }
   if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
     dialog.selectNameFilter(filters[r.filterIndex - 1]);

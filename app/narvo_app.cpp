@@ -1,7 +1,6 @@
 #include "app/narvo_app.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +33,7 @@
 #include "settings/env.h"
 #include "settings/folders.h"
 #include "settings/ftp_env.h"
+#include "view/desktop_launch.h"
 #include "view/info_panel.h"
 #include "view/move_list_wnd.h"
 #include "view/narvo_view.h"
@@ -394,8 +394,15 @@ std::u16string HelpPagePath() {
   return target.toStdU16String();
 }
 
-void CNarvoApp::OnHelp() {
-  std::u16string page = HelpPagePath();
-  if (page.empty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(Q(page))))
+bool OpenHelpPage(int topic) {
+  const std::u16string page = HelpPagePath();
+  if (page.empty()) {
     Ui().PlayWarningSound();
+    return false;
+  }
+  QUrl url = QUrl::fromLocalFile(Q(page));
+  if (topic > 0) url.setFragment(QString::number(topic));
+  return OpenWithDesktop(url.toString(QUrl::FullyEncoded).toStdString(), u"ヘルプ(" + page + u")");
 }
+
+void CNarvoApp::OnHelp() { OpenHelpPage(0); }

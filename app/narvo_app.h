@@ -115,3 +115,6 @@ StartupActions DefaultStartupActions();
 // The help page's file: "<program folder>help/index.html" when it exists, else
 // the built-in copy written into the data folder. Empty when neither works.
 std::u16string HelpPagePath();
+// Shows the help page (at a topic's anchor when topic > 0) in the desktop's
+// browser; a failure is told in a box. False when nothing was handed over.
+bool OpenHelpPage(int topic);

@@ -4,8 +4,8 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTimer>
 
 #include "app/narvo_doc.h"
@@ -13,6 +13,7 @@
 #include "record/text.h"
 #include "record/ui_port.h"
 #include "settings/env.h"
+#include "view/desktop_launch.h"
 #include "view/sounds.h"
 
 namespace {
@@ -26,7 +27,13 @@ class NoDesktopPort : public SiblingPort {
 public:
   SiblingWindow FindWindow(const char*) override { return 0; }
   bool Start(const std::u16string& program) override {
-    return !program.empty() && QProcess::startDetached(QString::fromStdU16String(program), {});
+    // An error it ends with while it is being waited for is told as well.
+    const std::string path = QFile::encodeName(QString::fromStdU16String(program)).toStdString();
+    return StartWatchedProgram(path, {}, kPolls * kPollMs + kAfterStartMs, [program, path](int status) {
+             Sounds().Beep();
+             ShowMessage(FormatU16(u"起動に失敗しました。(%s)", program.c_str()) + ProgramEndText(path, status),
+                         kMbOk | kMbIconError);
+           }) == 0;
   }
   void Wait(int milliseconds) override {
     // Paint and timers go on; the user's input waits.

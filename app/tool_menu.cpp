@@ -1,6 +1,7 @@
 #include "app/tool_menu.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "record/ui_port.h"
 #include "settings/dialog_runner_qt.h"
 #include "settings/folders.h"
+#include "view/desktop_launch.h"
 #include "view/sounds.h"
 
 namespace {
@@ -161,13 +163,23 @@ void EditToolMenu() {
 
 int RunToolMenu(int entry) {
   if (entry < 0 || entry >= kToolEntryCount) return -1;
-  const std::u16string& program = g_szToolCommand[entry];
+  const std::u16string program = g_szToolCommand[entry];
+  const std::u16string failed =
+      FormatU16(u"起動に失敗しました。(%s %s)", program.c_str(), ExpandToolCodes(g_szToolArgs[entry]).c_str());
   // Never through a shell: what a path holds is never read as a command.
-  if (!program.empty() && QProcess::startDetached(Q(program), BuildToolArguments(g_szToolArgs[entry])))
+  std::vector<std::string> arguments;
+  for (const QString& a : BuildToolArguments(g_szToolArgs[entry]))
+    arguments.push_back(QFile::encodeName(a).toStdString());
+  const std::string path = QFile::encodeName(Q(program)).toStdString();
+  // A tool that ends with an error this soon did not get going (a bad
+  // argument, a missing library); how it ends later is its own affair.
+  constexpr int kWatchMs = 5000;
+  if (StartWatchedProgram(path, arguments, kWatchMs, [failed, path](int status) {
+        Sounds().Beep();
+        ShowMessage(failed + ProgramEndText(path, status), kMbOk | kMbIconError);
+      }) == 0)
     return 0;
   Sounds().Beep();
-  ShowMessage(FormatU16(u"起動に失敗しました。(%s %s)", program.c_str(),
-                        ExpandToolCodes(g_szToolArgs[entry]).c_str()),
-              kMbOk | kMbIconError);
+  ShowMessage(failed, kMbOk | kMbIconError);
   return -1;
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
@@ -27,6 +26,7 @@
 #include "settings/env.h"
 #include "settings/folders.h"
 #include "view/busy_wait.h"
+#include "view/desktop_launch.h"
 
 namespace {
 
@@ -35,8 +35,12 @@ MailUrlOpener& OpenerSlot() {
   return opener;
 }
 
-bool OpenWithDesktop(const std::string& url) {
-  return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode));
+constexpr char16_t kMailFailed[] = u"メールの作成に失敗しました。";
+// Only a mail too long to hand over is refused for its length.
+constexpr char16_t kMailTooLong[] = u"本文が長過ぎたと思われます。";
+
+bool OpenMailLink(const std::string& url) {
+  return HandToDesktop("xdg-email", {url}, kMailFailed, kMailTooLong);
 }
 
 MailNames CurrentNames() {
@@ -93,22 +97,28 @@ void WriteAutomaticMailFile(int which) {
 // Starts the mail program and waits a few seconds for its answer, keeping
 // the window painted (but taking no input) meanwhile: some mail programs
 // hold xdg-email until the mail is written. 0 it ended well, 1 it runs on
-// (reaped when it ends), -1 it could not be started or ended with an error.
-int StartMailProgram(const std::vector<std::string>& args) {
+// (reaped when it ends), -1 it could not be started (startError says why)
+// or ended with an error (status).
+int StartMailProgram(const std::vector<std::string>& args, int& startError, int& status) {
   constexpr int kWaitMs = 3000;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  startError = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  status = 0;
+  if (startError != 0) return -1;
   QElapsedTimer waited;
   waited.start();
   BusyWait busy;
   while (waited.elapsed() < kWaitMs) {
-    int status = 0;
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
-    if (r < 0) return -1;
+    int how = 0;
+    const pid_t r = waitpid(pid, &how, WNOHANG);
+    if (r == pid) {
+      status = WIFEXITED(how) ? WEXITSTATUS(how) : 128 + WTERMSIG(how);
+      return status == 0 ? 0 : -1;
+    }
+    if (r < 0) return 0;  // reaped elsewhere: nothing to tell
     BusyWait::Pump(20);
     QThread::msleep(10);
   }
@@ -131,8 +141,9 @@ MailUrlOpener SetMailUrlOpener(MailUrlOpener opener) {
 
 void SendRecordByMail(CNarvoView*) {
   const std::string link = BuildMailtoLink(CurrentNames());
-  const bool opened = OpenerSlot() ? OpenerSlot()(link) : OpenWithDesktop(link);
-  if (!opened) ShowMessage(u"メールの作成に失敗しました。本文が長過ぎたと思われます。", kMbOk | kMbIconError);
+  // The opener tells its own failures.
+  if (OpenerSlot()) OpenerSlot()(link);
+  else OpenMailLink(link);
 }
 
 void SendRecordByMapiMail(CNarvoView* view) {
@@ -166,7 +177,12 @@ void SendRecordByMapiMail(CNarvoView* view) {
   if (!lfBody.empty()) args.insert(args.end(), {"--body", Utf16ToUtf8(lfBody)});
   args.insert(args.end(), {"--attach", Utf16ToUtf8(names.filePath)});
   for (const std::u16string& r : recipients) args.push_back(Utf16ToUtf8(r));
-  if (StartMailProgram(args) < 0) ShowMessage(u"メールの作成に失敗しました。", kMbOk | kMbIconError);
+  int startError = 0, status = 0;
+  if (StartMailProgram(args, startError, status) >= 0) return;
+  Ui().PlayWarningSound();
+  ShowMessage(kMailFailed + (startError == E2BIG ? std::u16string(kMailTooLong)
+                                                 : OpenerFailureReason("xdg-email", startError, status)),
+              kMbOk | kMbIconError);
 }
 
 void WriteMailFile(CNarvoView*) { WriteAutomaticMailFile(1); }

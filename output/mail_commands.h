@@ -6,8 +6,8 @@
 
 class CNarvoView;
 
-// Opens a mailto link; false when the system could not. Tests capture the
-// link here. Returns the previous opener; an empty one puts the desktop's back.
+// Opens a mailto link (a failure is told by the opener itself). Tests
+// capture the link here. Returns the previous opener; an empty one puts the desktop's back.
 using MailUrlOpener = std::function<bool(const std::string& url)>;
 MailUrlOpener SetMailUrlOpener(MailUrlOpener opener);
 

@@ -137,6 +137,24 @@ void SetControlText(QWidget* control, const QString& text) {
 
 }  // namespace
 
+void SelectOpeningText(QWidget& dialog) {
+  QWidget* first = dialog.focusWidget();
+  if (!first) {
+    for (QWidget* w = dialog.nextInFocusChain(); w && w != &dialog; w = w->nextInFocusChain()) {
+      if (w->window() != &dialog || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
+          !w->isVisibleTo(&dialog))
+        continue;
+      // Any other first control is left to the window system, which may
+      // prefer the default button.
+      if (!LineEditOf(w)) return;
+      w->setFocus(Qt::OtherFocusReason);
+      first = dialog.focusWidget();
+      break;
+    }
+  }
+  if (QLineEdit* edit = first ? LineEditOf(first) : nullptr) edit->selectAll();
+}
+
 void DataExchange::Fail(QWidget* control, const std::u16string& message) {
   failed_ = true;
   failedControl_ = control;
@@ -306,6 +324,7 @@ void CDataDialog::InitDialog() {
 
 void CDataDialog::showEvent(QShowEvent* event) {
   InitDialog();
+  SelectOpeningText(*this);
   QDialog::showEvent(event);
 }
 

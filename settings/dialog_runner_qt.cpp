@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/main_frame.h"
+#include "settings/data_exchange_qt.h"
 
 namespace {
 DialogScript& Script() {
@@ -19,6 +20,8 @@ DialogScript SetDialogScript(DialogScript script) {
 }
 
 int RunModalDialog(QDialog& dialog) {
+  // A dialog on the data exchange selects again once its controls are loaded.
+  SelectOpeningText(dialog);
   if (!Script()) return dialog.exec();
   dialog.show();
   int result = Script()(dialog);

@@ -1,6 +1,5 @@
 #include "settings/pro_sheet_qt.h"
 
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -15,13 +14,7 @@
 
 namespace {
 
-bool OpenHelpInBrowser(int topic) {
-  std::u16string page = HelpPagePath();
-  if (page.empty()) return false;
-  QUrl url = QUrl::fromLocalFile(QString::fromStdU16String(page));
-  url.setFragment(QString::number(topic));
-  return QDesktopServices::openUrl(url);
-}
+bool OpenHelpInBrowser(int topic) { return OpenHelpPage(topic); }
 
 HelpOpenFunction& HelpSlot() {
   static HelpOpenFunction slot = OpenHelpInBrowser;

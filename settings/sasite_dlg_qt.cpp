@@ -23,8 +23,6 @@ CSasiteDlg::CSasiteDlg(QWidget* parent) : QDialog(parent) {
 
 bool CSasiteDlg::Run() {
   m_pEdit->setText(QString::fromStdU16String(m_strMove));
-  m_pEdit->selectAll();
-  m_pEdit->setFocus();
   if (RunModalDialog(*this) != QDialog::Accepted) return false;
   m_strMove = m_pEdit->text().toStdU16String();
   return true;

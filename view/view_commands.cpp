@@ -1,7 +1,6 @@
 #include "view/view_commands.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QPainter>
 #include <QUrl>
@@ -26,6 +25,7 @@
 #include "view/board_drawing.h"
 #include "view/branch_wnd.h"
 #include "view/comment_wnd.h"
+#include "view/desktop_launch.h"
 #include "view/move_list_wnd.h"
 #include "view/narvo_view.h"
 
@@ -67,7 +67,11 @@ bool OpenInDesktopEditor(const std::u16string& path) {
   // The desktop's opener starts for a missing file too; the shell's open
   // verb fails for it, and so does this.
   if (!QFileInfo(file).isFile()) return false;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  // Handed over: what goes wrong from here is told about this file, and the
+  // fallback is not tried.
+  HandToDesktop("xdg-open", {QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded).toStdString()},
+                FormatU16(u"テキストファイル(%s)の編集に失敗しました。", path.c_str()));
+  return true;
 }
 
 OpenInEditorFunction g_pOpenInEditor = OpenInDesktopEditor;
@@ -227,5 +231,6 @@ void SaveImageUnderTemplateName(CNarvoView* view) { SaveImageByTemplate(view); }
 const char16_t g_szMakerWebPage[] = u"https://morivane.example/sorvane/";
 
 void OpenMakerWebPage() {
-  QDesktopServices::openUrl(QUrl(QString::fromUtf16(g_szMakerWebPage)));
+  const std::u16string page = g_szMakerWebPage;
+  OpenWithDesktop(Utf16ToUtf8(page), u"ホームページ(" + page + u")");
 }

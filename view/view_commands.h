@@ -25,7 +25,9 @@ int ClearAllConsumedTimes(CNarvoView* view);
 int OpenListFileInEditor(const std::u16string& fileName, const std::u16string& fallbackName);
 // The list file of command 32869 .. 32880 (対局者 .. ユーザ定義５).
 int OpenListFileOfCommand(int id);
-// How a file is handed to the user's editor; true when it was. Tests replace it.
+// How a file is handed to the user's editor; true when it was, false when
+// there is no such file. An editor that cannot be started or fails is told
+// in a box of its own, naming the file. Tests replace it.
 using OpenInEditorFunction = bool (*)(const std::u16string& path);
 extern OpenInEditorFunction g_pOpenInEditor;
 bool OpenInDesktopEditor(const std::u16string& path);

@@ -247,7 +247,7 @@ TEST_F(BusyWaitTest, ACloseDuringAFailedMailComesAfterItsBox) {
   DuringTheWait([] { g_pMainFrame->close(); });
   EXPECT_TRUE(TriggerFromEventLoop(kCmdMapiMail));
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。");
+  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。指定が正しくありません。(xdg-email の終了コード 1)");
   EXPECT_EQ(ui.windowOpenAtBoxEnd, std::vector<bool>{true});
   EXPECT_TRUE(WindowCloses());
 }

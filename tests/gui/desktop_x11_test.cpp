@@ -1,7 +1,8 @@
 // The program itself on an X server of the test's own (Xvfb), with a window
 // manager (openbox) where a desktop has one: the move-list window stays
 // above the main window, the main window comes back where it was after
-// restarts, and the process ends when its display goes away.
+// restarts, the process ends when its display goes away, and a desktop
+// opener that fails is told in a box of the program's.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -118,6 +119,49 @@ public:
     }
     return std::make_pair(at->dst_x - left, at->dst_y - top);
   }
+  // Asks the manager to make w the active window, as a click on it would.
+  void Activate(xcb_window_t w) {
+    xcb_client_message_event_t e;
+    std::memset(&e, 0, sizeof e);
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w;
+    e.type = Atom("_NET_ACTIVE_WINDOW");
+    e.data.data32[0] = 1;
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c_);
+  }
+  // A press and release of the key with keysym to w.
+  void Key(xcb_window_t w, uint32_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(c_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+        xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, uint8_t(count)), nullptr),
+        &std::free);
+    ASSERT_TRUE(map);
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    xcb_keycode_t code = 0;
+    for (int k = 0; k < count && !code; ++k)
+      for (int i = 0; i < map->keysyms_per_keycode && !code; ++i)
+        if (syms[k * map->keysyms_per_keycode + i] == keysym) code = xcb_keycode_t(setup->min_keycode + k);
+    ASSERT_NE(code, 0);
+    xcb_key_press_event_t e;
+    std::memset(&e, 0, sizeof e);
+    e.detail = code;
+    e.root = root_;
+    e.event = w;
+    e.child = XCB_NONE;
+    e.same_screen = 1;
+    e.time = XCB_CURRENT_TIME;
+    for (uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+      e.response_type = type;
+      xcb_send_event(c_, 0, w, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                     reinterpret_cast<const char*>(&e));
+    }
+    xcb_flush(c_);
+  }
   void Close(xcb_window_t w) {
     xcb_client_message_event_t e;
     std::memset(&e, 0, sizeof e);
@@ -155,8 +199,9 @@ protected:
     ::chmod((home.path() + u"/run"_s).toLocal8Bit().constData(), 0700);
   }
   // The program on the session's display, in a home of the test's own.
-  void Start(QProcess& program, const XSession& x, const QStringList& args) {
+  void Start(QProcess& program, const XSession& x, const QStringList& args, const QString& pathFirst = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!pathFirst.isEmpty()) env.insert(u"PATH"_s, pathFirst + u':' + env.value(u"PATH"_s));
     env.insert(u"DISPLAY"_s, x.Display());
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     env.insert(u"HOME"_s, home.path());
@@ -252,6 +297,71 @@ TEST_F(DesktopX11Test, TheProgramEndsWhenItsDisplayGoesAway) {
       program.waitForFinished();
     }
   }
+}
+
+// F1 hands the help page to xdg-open: a stand-in that opens it shows
+// nothing, one that exits 3 (no program for it) brings up the program's box.
+TEST_F(DesktopX11Test, AHelpPageThatCannotBeOpenedIsTold) {
+  const QString bin = home.path() + u"/bin"_s;
+  ASSERT_TRUE(QDir().mkpath(bin));
+  {
+    QFile f(bin + u"/xdg-open"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + bin.toStdString() + "/args.part'\nmv '" + bin.toStdString() +
+             "/args.part' '" + bin.toStdString() + "/args'\nexit $(cat '" + bin.toStdString() + "/status')\n")
+                .c_str());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  auto setStatus = [&](const char* status) {
+    QFile::remove(bin + u"/args"_s);
+    QFile f(bin + u"/status"_s);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(status) > 0;
+  };
+  XSession x(true);
+  ASSERT_TRUE(x.Ready());
+  QProcess program;
+  Start(program, x, {}, bin);
+  xcb_window_t main = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    main = x.Find("Sorvane");
+    return main && x.Find("棋譜");
+  }, 60000));
+  auto pressF1 = [&] {
+    x.Activate(main);
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::vector<xcb_window_t> active = x.Windows("_NET_ACTIVE_WINDOW");
+      return !active.empty() && active[0] == main;
+    }, 20000));
+    x.Key(main, 0xFFBE);  // XK_F1
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(bin + u"/args"_s); }, 20000)) << "xdg-open was not run";
+  };
+  const size_t windows = x.Windows("_NET_CLIENT_LIST").size();
+
+  ASSERT_TRUE(setStatus("0"));
+  pressF1();
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  QFile args(bin + u"/args"_s);
+  ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+  const QString handed = QString::fromUtf8(args.readAll()).trimmed();
+  EXPECT_TRUE(handed.startsWith(u"file://"_s) && handed.endsWith(u"/help/index.html"_s)) << handed.toStdString();
+
+  ASSERT_TRUE(setStatus("3"));
+  pressF1();
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  // One box comes up: the first opening told nothing.
+  xcb_window_t box = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (xcb_window_t w : x.Windows("_NET_CLIENT_LIST"))
+      if (w != main && x.Name(w) == "Sorvane") box = w;
+    return box != 0;
+  }, 20000)) << "no box";
+  EXPECT_EQ(x.Windows("_NET_CLIENT_LIST").size(), windows + 1);
+  x.Close(box);
+  ASSERT_TRUE(WaitUntil([&] { return x.Windows("_NET_CLIENT_LIST").size() == windows; }, 20000));
+  x.Close(main);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitCode(), 0);
 }
 
 }  // namespace

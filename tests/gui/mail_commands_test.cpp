@@ -47,7 +47,7 @@ protected:
     Load("variations.zr2u");
     previous = SetMailUrlOpener([this](const std::string& url) {
       links.push_back(url);
-      return openResult;
+      return true;
     });
   }
   void TearDown() override {
@@ -79,7 +79,6 @@ protected:
   RecordingUi ui;
   MailUrlOpener previous;
   std::vector<std::string> links;
-  bool openResult = true;
 };
 
 TEST_F(MailTest, DefaultTemplatesGreetTheSideToMoveAndCarryThePosition) {
@@ -191,14 +190,6 @@ TEST_F(MailTest, EachCodeOfTheMailTemplate) {
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[0].text, u"%q は、使用できません。");
   EXPECT_EQ(ui.boxes[0].caption, u"メール書式エラー");
-}
-
-TEST_F(MailTest, LinkTheSystemCannotOpenIsReported) {
-  openResult = false;
-  SendRecordByMail(nullptr);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。本文が長過ぎたと思われます。");
-  EXPECT_EQ(ui.boxes[0].flags & 0xF0, kMbIconError);
 }
 
 TEST_F(MailTest, ResultLineNamesTheRightSide) {
@@ -447,7 +438,7 @@ TEST_F(AttachmentMailTest, SendsTheFileWithTheTemplatesAsOneArgumentEach) {
   setenv("XDG_STUB_EXIT", "3", 1);
   SendRecordByMapiMail(nullptr);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。");
+  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。メールのプログラムが見つかりません。(xdg-email の終了コード 3)");
 }
 
 // The default templates with a record that names no recipient: the mail
@@ -526,7 +517,7 @@ TEST_F(AttachmentMailTest, AMailProgramThatWaitsDoesNotFreezeTheWindow) {
   fclose(f);
   SendRecordByMapiMail(nullptr);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。");
+  EXPECT_EQ(ui.boxes[0].text, u"メールの作成に失敗しました。指定が正しくありません。(xdg-email の終了コード 1)");
 }
 
 TEST_F(AttachmentMailTest, UnsavedChangesAreAskedAboutFirst) {

@@ -278,3 +278,72 @@ TEST(QtUi, TheOpenDialogsColumnsHoldTheirEntries) {
 }
 
 }  // namespace
+
+// Returns once a zero-interval timer started now has fired: a refit asked
+// for by what went before has run by then.
+void FlushZeroTimers() {
+  bool fired = false;
+  QTimer::singleShot(0, [&] { fired = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }));
+}
+
+// A column the user widened keeps its width when the list is sorted by a
+// header click and when another file type is chosen; the others still fit.
+TEST(QtUi, TheOpenDialogKeepsAColumnTheUserWidened) {
+  EnsureQtApp();
+  ASSERT_TRUE(InstallJapaneseQtTranslation());
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  for (const char* name : {"a.zrf", "b.dovu", "c.txt"}) {
+    QFile f(root.path() + u'/' + QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  constexpr int kSizeColumn = 1;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    struct Closer {
+      QFileDialog* dialog;
+      ~Closer() { dialog->reject(); }
+    } closer{dialog};
+    auto* tree = dialog->findChild<QTreeView*>();
+    auto* types = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(types, nullptr);
+    ExpectColumnsHold(tree, {u"a.zrf"_s, u"b.dovu"_s});
+    if (::testing::Test::HasFatalFailure()) return;
+    QHeaderView* header = tree->header();
+    const int fitted = header->sectionSize(kSizeColumn);
+    ASSERT_LT(fitted, 300);
+
+    // The user drags the size column's right edge out to 300 pixels.
+    const int edge = header->sectionViewportPosition(kSizeColumn) + fitted - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 300 - fitted, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 300 - fitted, y));
+    ASSERT_EQ(header->sectionSize(kSizeColumn), 300);
+
+    // Sorted by a click on the name's header, once each way.
+    for (int click = 0; click < 2; ++click) {
+      const Qt::SortOrder before = header->sortIndicatorOrder();
+      const QPoint name(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, y);
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+      ASSERT_NE(header->sortIndicatorOrder(), before);
+      FlushZeroTimers();
+      EXPECT_EQ(header->sectionSize(kSizeColumn), 300) << "after sort " << click;
+    }
+
+    // Another type shows other rows: the other columns fit them, the
+    // widened one stays.
+    while (types->currentIndex() < types->count() - 1) QTest::keyClick(types, Qt::Key_Down);
+    ExpectColumnsHold(tree, {u"a.zrf"_s, u"b.dovu"_s, u"c.txt"_s});
+    FlushZeroTimers();
+    EXPECT_EQ(header->sectionSize(kSizeColumn), 300);
+  });
+  FileDialogRequest r;
+  r.folder = root.path().toStdU16String();
+  r.filters = OpenFileFilters();
+  r.filterIndex = 1;
+  RunFileDialog(nullptr, r);
+}

@@ -1,0 +1,247 @@
+// What is handed to the desktop (help, the maker's page, mail, the name
+// lists) and the programs the user starts: a stand-in opener first on PATH
+// that succeeds shows nothing, one that fails has its failure told in a
+// box naming the item, and a missing opener is named as missing.
+#include "view/desktop_launch.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QUrl>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "app/narvo_app.h"
+#include "app/narvo_doc.h"
+#include "app/sibling_programs.h"
+#include "app/tool_menu.h"
+#include "output/mail_commands.h"
+#include "record/record.h"
+#include "record/text.h"
+#include "settings/env.h"
+#include "settings/folders.h"
+#include "settings/pro_sheet_qt.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/recording_ui.h"
+#include "view/view_commands.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class DesktopLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQtApp();
+    ResetEnvDefaults();
+    ASSERT_EQ(InitRecordPool(g_Record, 100), 0);
+    bin = home.Path().toStdString() + "/bin";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(bin)));
+    oldPath = std::getenv("PATH");
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    g_szProgramFolder = PathFromNative(home.Path().toStdString()) + u"/";
+    g_szDataFolder = g_szProgramFolder;
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath.c_str(), 1);
+    FreeRecordPool(g_Record);
+    ResetEnvDefaults();
+  }
+  // A program in the stand-ins' folder that notes its arguments, one a
+  // line, and exits with status.
+  std::string StandIn(const std::string& name, int status) {
+    const std::string path = bin + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s/args.part'\nmv '%s/args.part' '%s/args'\nexit %d\n",
+                 bin.c_str(), bin.c_str(), bin.c_str(), status);
+    std::fclose(f);
+    chmod(path.c_str(), 0755);
+    std::remove((bin + "/args").c_str());
+    return path;
+  }
+  // Only the stand-ins' folder is searched: an opener not put there is missing.
+  void OnlyStandIns() { setenv("PATH", bin.c_str(), 1); }
+  // Returns once every started program has ended and its end been told.
+  static void Settle() {
+    ASSERT_TRUE(QTest::qWaitFor([] { return WatchedProgramsRunning() == 0; }, 20000));
+  }
+  std::string Arguments() {
+    QFile f(QString::fromStdString(bin + "/args"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<none>";
+  }
+  std::u16string Boxes() {
+    std::u16string all;
+    for (const RecordedBox& b : ui.boxes) all += b.text + u"|";
+    return all;
+  }
+
+  PrivateHome home;
+  RecordingUi ui;
+  std::string bin, oldPath;
+};
+
+std::string FileUrl(const std::u16string& path) {
+  return QUrl::fromLocalFile(QString::fromStdU16String(path)).toString(QUrl::FullyEncoded).toStdString();
+}
+
+// Each place that hands something to xdg-open or xdg-email.
+struct Place {
+  const char* name;
+  const char* opener;
+  std::function<void()> run;
+  std::function<std::string()> argument;  // what the opener gets, one a line
+  std::function<std::u16string()> lead;   // the box's first sentence
+};
+
+std::u16string HelpFile() { return g_szDataFolder + u"help/index.html"; }
+
+const Place kPlaces[] = {
+    {"F1", "xdg-open", [] { CNarvoApp().OnHelp(); }, [] { return FileUrl(HelpFile()) + "\n"; },
+     [] { return u"ヘルプ(" + HelpFile() + u")を開けませんでした。"; }},
+    {"settings sheet's help", "xdg-open",
+     [] {
+       CProSheet sheet(u"設定"_s, nullptr, 0);
+       for (QPushButton* b : sheet.findChildren<QPushButton*>())
+         if (b->text() == u"ヘルプ"_s) b->click();
+     },
+     [] { return FileUrl(HelpFile()) + "#10010\n"; },
+     [] { return u"ヘルプ(" + HelpFile() + u")を開けませんでした。"; }},
+    {"maker's page", "xdg-open", [] { OpenMakerWebPage(); },
+     [] { return Utf16ToUtf8(g_szMakerWebPage) + "\n"; },
+     [] { return u"ホームページ(" + std::u16string(g_szMakerWebPage) + u")を開けませんでした。"; }},
+    {"internet mail", "xdg-email",
+     [] {
+       g_szNetMailTo = u"hana@example.jp";
+       g_szNetMailSubject = u"x";
+       g_szNetMailBody = u"y";
+       SendRecordByMail(nullptr);
+     },
+     [] { return std::string("mailto:hana@example.jp?subject=x&body=y\n"); },
+     [] { return std::u16string(u"メールの作成に失敗しました。"); }},
+    {"name list", "xdg-open",
+     [] {
+       QFile f(QString::fromStdU16String(g_szProgramFolder + u"対局者.txt"));
+       if (f.open(QIODevice::WriteOnly)) f.write("羽生\n");
+       f.close();
+       OpenListFileInEditor(u"player", u"対局者");
+     },
+     [] { return FileUrl(g_szProgramFolder + u"対局者.txt") + "\n"; },
+     [] { return u"テキストファイル(" + g_szProgramFolder + u"対局者.txt)の編集に失敗しました。"; }},
+};
+
+TEST_F(DesktopLaunchTest, EachHandOffTellsWhatCouldNotBeOpenedAndWhy) {
+  struct Outcome {
+    int status;             // the stand-in's; -1: no opener at all
+    const char16_t* why3;   // the reason for xdg-open
+    const char16_t* whyMail;
+  };
+  const Outcome outcomes[] = {
+      {0, nullptr, nullptr},
+      {3, u"開くためのプログラムが見つかりません。(xdg-open の終了コード 3)",
+       u"メールのプログラムが見つかりません。(xdg-email の終了コード 3)"},
+      {4, u"開く操作に失敗しました。(xdg-open の終了コード 4)", u"開く操作に失敗しました。(xdg-email の終了コード 4)"},
+      {7, u"xdg-open が終了コード 7 で終了しました。", u"xdg-email が終了コード 7 で終了しました。"},
+      {-1, u"xdg-open がインストールされていません。", u"xdg-email がインストールされていません。"},
+  };
+  for (const Place& p : kPlaces) {
+    for (const Outcome& o : outcomes) {
+      SCOPED_TRACE(std::string(p.name) + " status " + std::to_string(o.status));
+      ui.boxes.clear();
+      ui.warnings = 0;
+      if (o.status >= 0) {
+        StandIn(p.opener, o.status);
+      } else {
+        std::remove((bin + "/" + p.opener).c_str());
+        OnlyStandIns();
+      }
+      p.run();
+      Settle();
+      setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+      if (o.status >= 0) {
+        EXPECT_EQ(Arguments(), p.argument());
+      }
+      if (o.status == 0) {
+        EXPECT_EQ(Boxes(), u"");
+        continue;
+      }
+      const bool mail = std::string(p.opener) == "xdg-email";
+      EXPECT_EQ(Boxes(), p.lead() + (mail ? o.whyMail : o.why3) + u"|");
+      EXPECT_EQ(ui.warnings, 1);
+      if (!ui.boxes.empty()) {
+        EXPECT_EQ(ui.boxes[0].flags & 0xF0, kMbIconError);
+      }
+    }
+  }
+}
+
+// The body's length is given as the cause only when the mail was too long to
+// hand over; xdg-email missing is named as missing, for the attachment too.
+TEST_F(DesktopLaunchTest, MailNamesTheRealCause) {
+  StandIn("xdg-email", 0);
+  g_szNetMailTo = u"hana@example.jp";
+  g_szNetMailBody = std::u16string(30000, u'あ');  // far beyond what one argument may hold
+  SendRecordByMail(nullptr);
+  Settle();
+  EXPECT_EQ(Boxes(), u"メールの作成に失敗しました。本文が長過ぎたと思われます。|");
+  EXPECT_EQ(Arguments(), "<none>");
+
+  ui.boxes.clear();
+  OnlyStandIns();
+  std::remove((bin + "/xdg-email").c_str());
+  const std::u16string record = g_szProgramFolder + u"a.zrf";
+  QFile f(QString::fromStdU16String(record));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  g_szRecordFilePath = record;
+  g_szNetMailBody = u"y";
+  g_Record.changeCount = 0;
+  SendRecordByMapiMail(nullptr);
+  EXPECT_EQ(Boxes(), u"メールの作成に失敗しました。xdg-email がインストールされていません。|");
+}
+
+// A program of the tool menu or a sibling program that ends with an error
+// while it is watched is told as well; one that starts well is not.
+TEST_F(DesktopLaunchTest, ProgramsThatEndAtOnceWithAnErrorAreTold) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& program)> run;
+    std::function<std::u16string(const std::u16string& program)> lead;
+  };
+  const Case cases[] = {
+      {"tool menu",
+       [](const std::string& program) {
+         g_szToolCommand[1] = PathFromNative(program);
+         g_szToolArgs[1] = u"a b";
+         RunToolMenu(1);
+       },
+       [](const std::u16string& program) { return u"起動に失敗しました。(" + program + u" a b)"; }},
+      {"problem database",
+       [](const std::string& program) {
+         g_szProblemDbProgram = PathFromNative(program);
+         LaunchProblemDb(nullptr);
+       },
+       [](const std::u16string& program) { return u"起動に失敗しました。(" + program + u")"; }},
+  };
+  for (const Case& c : cases) {
+    for (int status : {0, 3}) {
+      SCOPED_TRACE(std::string(c.name) + " status " + std::to_string(status));
+      ui.boxes.clear();
+      const std::string program = StandIn("tool", status);
+      c.run(program);
+      Settle();
+      EXPECT_NE(Arguments(), "<none>");
+      const std::u16string name = PathFromNative(program);
+      EXPECT_EQ(Boxes(), status == 0 ? u"" : c.lead(name) + name + u" が終了コード 3 で終了しました。|");
+    }
+  }
+}
+
+}  // namespace
