@@ -88,7 +88,10 @@ void AppendMailMoves(std::u16string& out, const RecordNode* start,
       if (column > 1) endLine();
       AppendMailComment(out, nd->comment);
     }
-    if (const auto* names = marks.Of(nd)) {
+    // An end is told by its result line alone: its bookmark follows that
+    // line, where a paste puts it back on the end.
+    const bool afterResult = IsEndNode(*nd) && !nd->firstChild;
+    if (const auto* names = afterResult ? nullptr : marks.Of(nd)) {
       if (column > 1) endLine();
       for (const std::u16string* name : *names) {
         out += u'&';
@@ -105,7 +108,11 @@ void AppendMailMoves(std::u16string& out, const RecordNode* start,
         width = 0;
         column = 1;
       },
-      onNode, [&](const RecordNode* nd, int k) { AppendMailResult(out, nd, k); });
+      onNode, [&](const RecordNode* nd, int k) {
+        AppendMailResult(out, nd, k);
+        if (const auto* names = IsEndNode(*nd) ? marks.Of(nd) : nullptr)
+          for (const std::u16string* name : *names) out += u'&' + *name + kCrLf;
+      });
 }
 
 }  // namespace

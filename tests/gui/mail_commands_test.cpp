@@ -224,6 +224,13 @@ TEST_F(MailTest, ResultLineNamesTheRightSide) {
     std::u16string text;
     BuildMailRecord(text);
     EXPECT_TRUE(U8(text).ends_with(r.last)) << U8(text);
+    // The end's bookmark follows its result, so a paste puts it on the end.
+    RecordNode* end = g_Record.Root()->firstChild->firstChild->firstChild;
+    ASSERT_TRUE(end && IsEndNode(*end));
+    ASSERT_EQ(SetBookmark(g_Record, NodeIndex(g_Record, end), u"終局"), 0);
+    text.clear();
+    BuildMailRecord(text);
+    EXPECT_TRUE(U8(text).ends_with(std::string(r.last) + "&終局\r\n")) << U8(text);
   }
 }
 
