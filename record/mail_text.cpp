@@ -312,7 +312,11 @@ bool SplitPlainMailAddresses(std::u16string_view text, std::vector<std::u16strin
   size_t start = 0;
   for (;;) {
     const size_t comma = text.find(u',', start);
-    const std::u16string_view part = text.substr(start, comma == std::u16string_view::npos ? comma : comma - start);
+    std::u16string_view part = text.substr(start, comma == std::u16string_view::npos ? comma : comma - start);
+    // Blanks around an address, as in "a@x.jp, b@y.jp", are no part of it.
+    auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; };
+    while (!part.empty() && blank(part.front())) part.remove_prefix(1);
+    while (!part.empty() && blank(part.back())) part.remove_suffix(1);
     if (!plain(part)) {
       bad = part;
       addresses.clear();
