@@ -19,6 +19,7 @@
 #include "record/record_writer.h"
 #include "record/text.h"
 #include "record/ui_port.h"
+#include "settings/env.h"
 #include "settings/folders.h"
 #include "view/branch_wnd.h"
 #include "view/move_list_wnd.h"
@@ -129,7 +130,11 @@ int WriteSnapshot(const std::u16string& path, Snapshot& snap) {
   std::string nativeTemp = PathToNative(temp);
   unlink(nativeTemp.c_str());
   const int changeCount = g_Record.changeCount;
+  // Unwrapped: a wrapped comment would come back with breaks of the wrap's.
+  const int wrap = g_bCommentAutoWrap;
+  g_bCommentAutoWrap = 0;
   int result = WriteZrfRecord(true, temp);
+  g_bCommentAutoWrap = wrap;
   g_Record.changeCount = changeCount;
   std::string bytes;
   if (result == 0 && !ReadFileBytes(temp, bytes)) result = 2;
