@@ -19,6 +19,7 @@
 #include "record/record_writer.h"
 #include "record/text.h"
 #include "record/ui_port.h"
+#include "settings/env.h"
 #include "settings/folders.h"
 #include "view/branch_wnd.h"
 #include "view/move_list_wnd.h"
@@ -122,7 +123,11 @@ int WriteSnapshot(const std::u16string& path, Snapshot& snap) {
   std::string nativeTemp = PathToNative(temp);
   unlink(nativeTemp.c_str());
   const RecordChangeState change = GetRecordChangeState(g_Record);
+  // Unwrapped: a wrapped comment would come back with breaks of the wrap's.
+  const int wrap = g_bCommentAutoWrap;
+  g_bCommentAutoWrap = 0;
   int result = WriteZrfRecord(true, temp);
+  g_bCommentAutoWrap = wrap;
   PutBackRecordChangeState(g_Record, change);
   std::string bytes;
   if (result == 0 && !ReadFileBytes(temp, bytes)) result = 2;

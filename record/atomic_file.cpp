@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 #include "record/text.h"
@@ -32,7 +34,21 @@ std::string NameOf(const std::string& path) {
 // a user who finds one after a crash sees whose it is.
 constexpr char kTempSuffix[] = ".tmp";
 constexpr size_t kTempRandom = 6;  // the XXXXXX of mkstemp
-std::string TempPrefix(const std::string& target) { return "." + NameOf(target) + "."; }
+// The target's name in it is shortened where the temporary's name would be
+// too long for a name, or its path for a path, while the target's are not.
+std::string TempPrefix(const std::string& target) {
+  std::string name = NameOf(target);
+  const size_t added = 2 + kTempRandom + (sizeof kTempSuffix - 1);
+  const size_t folder = target.size() - name.size();
+  size_t room = NAME_MAX - added;
+  room = folder + added < PATH_MAX - 1 ? std::min(room, PATH_MAX - 1 - folder - added) : 0;
+  if (name.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    name.resize(cut);
+  }
+  return "." + name + ".";
+}
 
 // Whether a name is one of the temporaries a save of `target` makes.
 bool IsTempOf(const std::string& name, const std::string& prefix) {

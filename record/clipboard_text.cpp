@@ -325,7 +325,10 @@ void AppendZr2Branch(std::u16string& text, const RecordNode* node, int n, int mo
       AppendCommentLines(nd->comment, text);
       newLine();
     }
-    const auto* names = mate ? nullptr : marks.Of(nd);
+    // An end told by its result line alone gets its bookmark after that
+    // line, where a paste puts it back on the end.
+    const bool afterResult = !shown && !nd->firstChild;
+    const auto* names = mate || afterResult ? nullptr : marks.Of(nd);
     if (names) {
       if (line.column > 1) text += kCrLf;
       AppendBookmarkLine(*names->front(), text);
@@ -342,6 +345,8 @@ void AppendZr2Branch(std::u16string& text, const RecordNode* node, int n, int mo
       onNode,
       [&](const RecordNode* nd, int k) {
         AppendResultLine(nd, k, text);
+        if (!mate && IsEndNode(*nd) && !nd->comment)
+          if (const auto* names = marks.Of(nd)) AppendBookmarkLine(*names->front(), text);
         newLine();
       });
 }

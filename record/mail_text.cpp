@@ -88,7 +88,10 @@ void AppendMailMoves(std::u16string& out, const RecordNode* start,
       if (column > 1) endLine();
       AppendMailComment(out, nd->comment);
     }
-    if (const auto* names = marks.Of(nd)) {
+    // An end is told by its result line alone: its bookmark follows that
+    // line, where a paste puts it back on the end.
+    const bool afterResult = IsEndNode(*nd) && !nd->firstChild;
+    if (const auto* names = afterResult ? nullptr : marks.Of(nd)) {
       if (column > 1) endLine();
       for (const std::u16string* name : *names) {
         out += u'&';
@@ -105,7 +108,11 @@ void AppendMailMoves(std::u16string& out, const RecordNode* start,
         width = 0;
         column = 1;
       },
-      onNode, [&](const RecordNode* nd, int k) { AppendMailResult(out, nd, k); });
+      onNode, [&](const RecordNode* nd, int k) {
+        AppendMailResult(out, nd, k);
+        if (const auto* names = IsEndNode(*nd) ? marks.Of(nd) : nullptr)
+          for (const std::u16string* name : *names) out += u'&' + *name + kCrLf;
+      });
 }
 
 }  // namespace
@@ -305,7 +312,11 @@ bool SplitPlainMailAddresses(std::u16string_view text, std::vector<std::u16strin
   size_t start = 0;
   for (;;) {
     const size_t comma = text.find(u',', start);
-    const std::u16string_view part = text.substr(start, comma == std::u16string_view::npos ? comma : comma - start);
+    std::u16string_view part = text.substr(start, comma == std::u16string_view::npos ? comma : comma - start);
+    // Blanks around an address, as in "a@x.jp, b@y.jp", are no part of it.
+    auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; };
+    while (!part.empty() && blank(part.front())) part.remove_prefix(1);
+    while (!part.empty() && blank(part.back())) part.remove_suffix(1);
     if (!plain(part)) {
       bad = part;
       addresses.clear();

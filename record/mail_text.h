@@ -22,10 +22,10 @@ void ExpandSendMailTemplate(std::u16string& out, std::u16string_view tmpl, bool 
 void BuildMailRecord(std::u16string& out);
 
 // The recipients of the attachment mail as plain addresses, split at ","
-// ("local@domain", ASCII letters, digits and ".", "_", "+", "-" only, one
-// "@", not starting with "-"). False when any part is no such address (a
-// scheme, "?", "&", "<", blanks, control characters, a leading "-"...): bad
-// then holds the first such part.
+// and without the blanks around each ("local@domain", ASCII letters, digits
+// and ".", "_", "+", "-" only, one "@", not starting with "-"). False when
+// any part is no such address (a scheme, "?", "&", "<", blanks inside,
+// control characters, a leading "-"...): bad then holds the first such part.
 bool SplitPlainMailAddresses(std::u16string_view text, std::vector<std::u16string>& addresses,
                              std::u16string& bad);
 

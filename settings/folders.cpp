@@ -106,8 +106,8 @@ int InitDataFolders() {
     return -1;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::u16string data = PathFromNative(base) + u"/Morivane/DovuV7/";
+  // Made, so the system can name it: held whole, as a cut one is another.
   if (!MakeFolders(data)) return -1;
-  CutToCapacity(data, kEnvPathCapacity);
   g_szDataFolder = data;
   g_szEnvFolder = data;
   if (!home.empty()) g_szDocumentsFolder = DocumentsFolderIn(home);

@@ -321,7 +321,8 @@ void CMailPage::DoDataExchange(DataExchange& dx) {
   dx.Text(format1, m_strFormat1, 1024);
   dx.Text(format2, m_strFormat2, 1024);
   dx.Radio(saveMode, m_nSaveMode);
-  dx.Text(path, m_strPath, 512);
+  // The folder a mail file was saved in: as long as the system allows.
+  dx.Text(path, m_strPath, int(kEnvFolderCapacity - 1));
   dx.Text(appendName, m_strAppendName, 511);
 }
 

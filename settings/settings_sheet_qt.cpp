@@ -198,7 +198,7 @@ void CopySettingsBack(const SettingsPages& p) {
   g_szMailFormat1 = MultilineToFormat(m.m_strFormat1, kEnvPathCapacity);
   g_szMailFormat2 = MultilineToFormat(m.m_strFormat2, kEnvPathCapacity);
   g_nMailSaveMode = (unsigned char)m.m_nSaveMode;
-  g_szCommFolder = Cut(m.m_strPath, kEnvPathCapacity);
+  g_szCommFolder = Cut(m.m_strPath, kEnvFolderCapacity);
   g_szMailAppendName = Cut(m.m_strAppendName, kEnvProgramCapacity);
 
   const CSndPage& s = *p.sound;

@@ -215,6 +215,13 @@ TEST_F(MailTest, ResultLineNamesTheRightSide) {
     std::u16string text;
     BuildMailRecord(text);
     EXPECT_TRUE(U8(text).ends_with(r.last)) << U8(text);
+    // The end's bookmark follows its result, so a paste puts it on the end.
+    RecordNode* end = g_Record.Root()->firstChild->firstChild->firstChild;
+    ASSERT_TRUE(end && IsEndNode(*end));
+    ASSERT_EQ(SetBookmark(g_Record, NodeIndex(g_Record, end), u"終局"), 0);
+    text.clear();
+    BuildMailRecord(text);
+    EXPECT_TRUE(U8(text).ends_with(std::string(r.last) + "&終局\r\n")) << U8(text);
   }
 }
 
@@ -451,9 +458,15 @@ TEST_F(AttachmentMailTest, EmptyFieldsAreLeftOutForTheUserToFillIn) {
   SendRecordByMapiMail(nullptr);
   EXPECT_EQ(Args(), "--attach\n--\n" + U8(g_szRecordFilePath) + "\n--\n");
   EXPECT_TRUE(ui.boxes.empty());
-  g_Record.header.userItems[4] = u"a@example.jp,b.c+d@mail.example.jp";
-  SendRecordByMapiMail(nullptr);
-  EXPECT_EQ(Args(), "--attach\n--\n" + U8(g_szRecordFilePath) + "\n--\na@example.jp\n--\nb.c+d@mail.example.jp\n--\n");
+  // Blanks around an address, as a list is often written, are no part of it.
+  for (const char16_t* to : {u"a@example.jp,b.c+d@mail.example.jp", u" a@example.jp, b.c+d@mail.example.jp\u3000",
+                             u"a@example.jp ,\tb.c+d@mail.example.jp"}) {
+    SCOPED_TRACE(U8(to));
+    g_Record.header.userItems[4] = to;
+    SendRecordByMapiMail(nullptr);
+    EXPECT_EQ(Args(), "--attach\n--\n" + U8(g_szRecordFilePath) + "\n--\na@example.jp\n--\nb.c+d@mail.example.jp\n--\n");
+    EXPECT_TRUE(ui.boxes.empty());
+  }
 }
 
 TEST_F(AttachmentMailTest, ARecipientThatIsNoPlainAddressStartsNothing) {
@@ -476,6 +489,8 @@ TEST_F(AttachmentMailTest, ARecipientThatIsNoPlainAddressStartsNothing) {
       {u"--attach@x.com"},
       {u"-x@y.z"},
       {u"friend@example.org,--attach@x.com", u"--attach@x.com"},
+      {u" -x@y.z", u"-x@y.z"},
+      {u"friend@example.org, \u3000--attach@x.com", u"--attach@x.com"},
   };
   for (const Row& r : hostile) {
     SCOPED_TRACE(U8(r.to));

@@ -108,6 +108,21 @@ TEST_F(SettingsSheetTest, OkUntouchedChangesOnlyTheUpperCaseBreaks) {
   EXPECT_EQ(g_trace, (std::vector<std::string>{"info-panel"}));
 }
 
+// The mail folder comes from where a mail file was last saved: OK keeps it
+// whole however deep it lies, as the settings file does.
+TEST_F(SettingsSheetTest, OkUntouchedKeepsADeepMailFolderWhole) {
+  RecordingUi ui;
+  std::u16string deep = u"/tmp/";
+  while (deep.size() < 3000) deep += u"深い階層のフォルダ/";
+  g_szCommFolder = deep;
+  Run([&](CProSheet& sheet) {
+    EXPECT_TRUE(sheet.SetActivePage(3));
+    return true;
+  });
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(g_szCommFolder, deep);
+}
+
 // The mail page's edits stop at what the settings keep: 1023 characters of
 // body (a line break counts as the two of CR LF), 255 of subject and recipient.
 TEST_F(SettingsSheetTest, MailPageEditsStopAtTheirLimits) {

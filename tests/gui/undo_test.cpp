@@ -155,6 +155,23 @@ TEST_F(UndoTest, SnapshotKeepsTheChangeCounterAndTheUsersBookmarks) {
   EXPECT_EQ(FindBookmarkByName(u"元に戻す表示局面"), 0);
 }
 
+// The files' comment wrap is for other readers: a comment comes back from
+// undo and redo with its own lines, however long they are.
+TEST_F(UndoTest, CommentsComeBackWithTheirOwnLinesWhenFilesWrapThem) {
+  g_bCommentAutoWrap = 1;
+  g_nCommentWrapColumn = 4;
+  const std::u16string comment = GetNodeAtMove(1)->comment;
+  SaveUndoPoint(u"コメントの編集");
+  ASSERT_EQ(AppendComment(g_Record, 2, u"追記"), 0);
+  UndoLastEdit();
+  ASSERT_TRUE(GetNodeAtMove(1)->comment);
+  EXPECT_EQ(std::u16string(GetNodeAtMove(1)->comment), comment);
+  RedoLastEdit();
+  ASSERT_TRUE(GetNodeAtMove(1)->comment);
+  EXPECT_EQ(std::u16string(GetNodeAtMove(1)->comment), comment);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(UndoTest, ANewUndoPointDropsTheRedoAndARecordedMoveClearsAll) {
   SaveUndoPoint(u"分岐の削除");
   UndoLastEdit();

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -116,6 +118,48 @@ TEST_F(SaveTest, ASaveKeepsTheModeWritesThroughLinksAndLeavesNoTemporaryFile) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     std::remove(path.c_str());
+  }
+}
+
+// A file the system lets open is saved over, however near its name and
+// path come to the system's limits; the temporary file must fit them too.
+TEST_F(SaveTest, AFileAtTheLengthLimitsIsSavedOver) {
+  std::string kanji;  // three bytes a character
+  for (int i = 0; i < 85; ++i) kanji += "棋";
+  // Folders deep enough that the file's path is exactly PATH_MAX - 1 bytes.
+  std::string deep = dir_.Path();
+  const std::string step = kanji.substr(0, 240) + "/";
+  while (deep.size() + step.size() + 255 < PATH_MAX - 1) deep += step;
+  deep += std::string(PATH_MAX - 1 - 255 - deep.size() - 1, 'd') + "/";
+  std::filesystem::create_directories(deep);
+  struct Case {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"name of 255 bytes", dir_.Path(kanji)},
+      {"name of 254 bytes", dir_.Path("a" + kanji.substr(0, 252) + "b")},
+      {"path of PATH_MAX - 1 bytes", deep + kanji},
+      {"short name in a deep folder", deep + "k.zrf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Writer& w : kWriters) {
+      SCOPED_TRACE(w.name);
+      PutRawFile(c.path, "old");
+      ASSERT_EQ(RawFileBytes(c.path), "old");
+      EXPECT_TRUE(w.save(PathFromNative(c.path)));
+      EXPECT_NE(RawFileBytes(c.path), "old");
+    }
+    // What a save killed half-way leaves there is removed by the next save.
+    static std::string made;
+    g_pAtomicTempMade = [](const std::string& temp) { made = temp; };
+    ASSERT_TRUE(WriteFileBytes(PathFromNative(c.path), "first"));
+    g_pAtomicTempMade = nullptr;
+    PutRawFile(made, "half");
+    ASSERT_TRUE(WriteFileBytes(PathFromNative(c.path), "second"));
+    EXPECT_EQ(RawFileBytes(c.path), "second");
+    for (const auto& e : std::filesystem::directory_iterator(c.path.substr(0, c.path.rfind('/'))))
+      EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path().filename();
   }
 }
 

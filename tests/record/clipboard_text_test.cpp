@@ -476,6 +476,24 @@ TEST_F(ClipboardPasteTest, EveryCopyPastesBackToTheSameRecord) {
   EXPECT_EQ(GetLineLength(g_Record), 0);
 }
 
+TEST_F(ClipboardPasteTest, AnEndsBookmarkPastesBackOnTheEnd) {
+  // Every line closes with an end; the last move before one is marked too,
+  // so a bookmark that lands a move early takes that move's place.
+  const char kTree[] =
+      "\n▲７六歩    △３四歩\n&三四歩\nまで2手で中断\n&中断図\n\n変化：   2手\n△８四歩\n"
+      "まで2手で先手の反則負け\n&反則\n\n変化：   1手\n▲２六歩\nまで1手で先手の勝ち\n&投了図\n";
+  ASSERT_EQ(ReadRecordBytes(true, kTree), 0) << Utf16ToUtf8(g_strRecordReadError);
+  ASSERT_EQ(g_Record.bookmarkCount, 4);
+  const std::string before = DumpRecord(g_Record);
+  std::u16string text;
+  WriteZr2ToBuffer(text, kZr2WholeTree);
+  EXPECT_NE(text.find(u"まで2手で中断\r\n&中断図\r\n"), std::u16string::npos) << Show(text);
+  ResetRecordTree(g_Record);
+  SetInitialBoard(g_Board);
+  ASSERT_EQ(ReadRecordFromClipboardText(text, 0), kPasteRead) << Utf16ToUtf8(g_strRecordReadError);
+  EXPECT_EQ(DumpRecord(g_Record), before) << Show(text);
+}
+
 TEST_F(ClipboardPasteTest, LineEndsTagsDiagramsAndSfen) {
   const std::string kMoves = "先手：甲\n後手：乙\n   1 ７六歩(77)   ( 0:05/00:00:05)\n   2 ３四歩(33)   ( 0:10/00:00:10)\n";
   auto withEnds = [](std::string lines, const char* eol) {

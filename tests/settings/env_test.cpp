@@ -743,6 +743,13 @@ TEST(Folders, DataFolderIsMadeUnderXdgDataHome) {
   EXPECT_EQ(g_szDataFolder, PathFromNative(root) + u"home/.local/share/Morivane/DovuV7/");
   EXPECT_EQ(g_szDocumentsFolder, PathFromNative(root) + u"home/");
 
+  // A deep one is taken whole: a cut folder would be another.
+  std::string deep = root + "deep";
+  while (deep.size() < 1500) deep += "/" + std::string(200, 'd');
+  setenv("XDG_DATA_HOME", deep.c_str(), 1);
+  EXPECT_EQ(InitDataFolders(), 0);
+  EXPECT_EQ(g_szDataFolder, PathFromNative(deep) + u"/Morivane/DovuV7/");
+
   // A folder that cannot be made leaves the program folder in place.
   ASSERT_TRUE(WriteFileBytes(PathFromNative(root) + u"file", "x"));
   setenv("XDG_DATA_HOME", (root + "file").c_str(), 1);
