@@ -5,6 +5,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -123,6 +124,10 @@ TEST(SiblingX11, KeysAndRegisterReachTheWindow) {
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("DISPLAY", QString::fromLatin1(display));
   env.remove("ASAN_OPTIONS");
+  // The stand-in is killed, so its own scratch folders are never removed by
+  // it: they lie in this test's, which go with it.
+  QDir().mkpath(home.Path() + "/tmp");
+  env.insert("TMPDIR", home.Path() + "/tmp");
   standIn.setProcessEnvironment(env);
   // Its output goes to a file: a pipe nobody reads here could hold it up.
   const QString said = home.Path() + "/stand-in.out";
@@ -168,7 +173,8 @@ TEST(SiblingX11, KeysAndRegisterReachTheWindow) {
     b->kill();
     b->waitForFinished();
   }
-  xvfb.kill();
+  // Ended, not killed: the server removes its lock file and socket.
+  xvfb.terminate();
   xvfb.waitForFinished();
   qputenv("DISPLAY", savedDisplay);
 }

@@ -61,9 +61,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   // What the whole program shares: the caches the libraries keep, and a home
-  // for what runs before the first test (the Qt application, say).
+  // and a runtime folder for what runs before the first test (the Qt
+  // application, which would otherwise make one in the temporary folder).
   Point("XDG_CACHE_HOME", root + "/cache");
   Point("HOME", root + "/home");
+  Point("XDG_RUNTIME_DIR", root + "/run");
+  chmod((root + "/run").c_str(), 0700);
   if (chdir(root.c_str()) != 0) std::perror(root.c_str());
   ::testing::UnitTest::GetInstance()->listeners().Append(new ScratchFolders(root));
   const int result = RUN_ALL_TESTS();
