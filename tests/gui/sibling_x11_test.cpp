@@ -5,7 +5,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -124,10 +123,6 @@ TEST(SiblingX11, KeysAndRegisterReachTheWindow) {
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("DISPLAY", QString::fromLatin1(display));
   env.remove("ASAN_OPTIONS");
-  // The stand-in is killed, so its own scratch folders are never removed by
-  // it: they lie in this test's, which go with it.
-  QDir().mkpath(home.Path() + "/tmp");
-  env.insert("TMPDIR", home.Path() + "/tmp");
   standIn.setProcessEnvironment(env);
   // Its output goes to a file: a pipe nobody reads here could hold it up.
   const QString said = home.Path() + "/stand-in.out";
@@ -167,6 +162,8 @@ TEST(SiblingX11, KeysAndRegisterReachTheWindow) {
   g_szRecordFilePath.clear();
   FreeRecordPool(g_Record);
   ResetEnvDefaults();
+  // Killed, the stand-in never removes its scratch folders; they lie in this
+  // test's temporary folder (its TMPDIR), which goes with the test.
   standIn.kill();
   standIn.waitForFinished();
   for (auto& b : busy) {
