@@ -130,12 +130,9 @@ int RegisterFileTypes() {
 }
 
 int CreateDesktopShortcut() {
-  QProcess p;
-  p.start("xdg-user-dir", {"DESKTOP"});
-  QString desktop;
-  if (p.waitForFinished(10000) && p.exitCode() == 0)
-    desktop = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-  if (desktop.isEmpty()) desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  // Qt reads the user's desktop folder from user-dirs.dirs itself: no
+  // helper that a system may lack, and no wait for one.
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   if (desktop.isEmpty()) return 1;
   const QString link = desktop + "/Sorvane V7.desktop";
   if (!WriteChecked(link, DesktopEntry(false))) return -1;

@@ -26,6 +26,7 @@
 
 int g_nFtpPort = 21;
 void (*g_pFtpTransferEnded)() = nullptr;
+void (*g_pFtpStopWeighed)() = nullptr;
 
 using namespace Qt::StringLiterals;
 
@@ -133,6 +134,9 @@ struct CurlHandle {
 // What the transfer thread and the window share.
 struct TransferState {
   std::atomic<bool> stop{false}, done{false};
+  // Set on the transfer's thread only: the rename (RNTO) has gone out, and
+  // a stop has been weighed once.
+  bool renameSent = false, stopWeighed = false;
   std::atomic<curl_off_t> sent{0};
   // When the goodbye went out, on the steady clock; zero before.
   std::atomic<std::chrono::steady_clock::rep> goodbyeAt{0};
@@ -147,13 +151,22 @@ int OnTransferProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_
   state->sent = sent;
   const auto goodbyeAt = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(state->goodbyeAt));
   if (state->goodbyeAt != 0 && std::chrono::steady_clock::now() - goodbyeAt > kGoodbyeWait) return 1;
-  return state->stop ? 1 : 0;  // non-zero ends the transfer
+  if (!state->stop) return 0;
+  if (!state->stopWeighed && g_pFtpStopWeighed) g_pFtpStopWeighed();
+  state->stopWeighed = true;
+  // Once the rename is out, the server may already have carried it out:
+  // its answer is waited for and tells what happened.
+  return state->renameSent ? 0 : 1;  // non-zero ends the transfer
 }
 
-// libcurl names each command it sends here; the goodbye starts its clock.
+// libcurl names each command it sends here, once it is sent: the rename
+// marks the point from which 中止 no longer ends the transfer, and the
+// goodbye starts its clock.
 int OnCurlDebug(CURL*, curl_infotype type, char* text, size_t size, void* data) {
   auto* state = static_cast<TransferState*>(data);
-  if (type == CURLINFO_HEADER_OUT && size >= 4 && std::memcmp(text, "QUIT", 4) == 0 && state->goodbyeAt == 0)
+  if (type != CURLINFO_HEADER_OUT) return 0;
+  if (size >= 5 && std::memcmp(text, "RNTO ", 5) == 0) state->renameSent = true;
+  if (size >= 4 && std::memcmp(text, "QUIT", 4) == 0 && state->goodbyeAt == 0)
     state->goodbyeAt = std::chrono::steady_clock::now().time_since_epoch().count();
   return 0;
 }
@@ -164,11 +177,13 @@ int OnCurlDebug(CURL*, curl_infotype type, char* text, size_t size, void* data) 
 // which ends the transfer's own connection (no connection is kept for
 // later, so none is closed on the window's thread); the handle is closed
 // there too and is gone when this returns. An upload that lasts more than
-// half a second shows a box whose 中止 ends it (the file then stays under
-// its temporary name on the server, never under its own). What libcurl
-// returned decides: 中止 pressed as the transfer completed is no stop.
+// half a second shows a box whose 中止 ends it until the rename has gone
+// out (the file then stays under its temporary name on the server, never
+// under its own); from then on the rename's answer is waited for. What
+// libcurl returned decides: 中止 pressed as the transfer completed is no
+// stop. `renameSent` tells whether the rename went out.
 CURLcode RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& local, const std::u16string& server,
-                     curl_off_t& sent) {
+                     curl_off_t& sent, bool& renameSent) {
   TransferState state;
   CURL* curl = h.curl;
   h.curl = nullptr;
@@ -210,6 +225,7 @@ CURLcode RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& local
   }
   transfer.join();
   sent = uploaded;
+  renameSent = state.renameSent;
   return result;
 }
 
@@ -272,16 +288,19 @@ int FtpUploadFile(int index) {
   Lib().easy_setopt(h.curl, CURLOPT_PROTOCOLS_STR, "ftp");
   if (!d.passive) Lib().easy_setopt(h.curl, CURLOPT_FTPPORT, "-");
   curl_off_t sent = 0;
-  const CURLcode rc = RunTransfer(h, size, local, d.server, sent);
+  bool renameSent = false;
+  const CURLcode rc = RunTransfer(h, size, local, d.server, sent, renameSent);
   std::fclose(file);
-  if (rc == CURLE_ABORTED_BY_CALLBACK) {
+  if (rc == CURLE_ABORTED_BY_CALLBACK && !renameSent) {
     ShowStatus(FormatU16(u"FTP転送を中止しました(%s → %s)。", local.c_str(), d.server.c_str()));
     return -5;
   }
   // Too slow once the data flowed: the transfer failed, not the connection.
   const bool stalled = rc == CURLE_OPERATION_TIMEDOUT && sent > 0;
 
-  switch (stalled ? CURLE_UPLOAD_FAILED : rc) {
+  // Once the rename is out, a refusal or no answer at all (silence, a
+  // dropped connection) is the rename's failure.
+  switch (rc != CURLE_OK && renameSent ? CURLE_QUOTE_ERROR : stalled ? CURLE_UPLOAD_FAILED : rc) {
     case CURLE_OK:
       ShowStatus(FormatU16(u"FTP転送しました(%s → %s)。", local.c_str(), d.server.c_str()));
       return 0;

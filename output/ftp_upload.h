@@ -14,11 +14,14 @@ extern int g_nFtpLowSpeedSeconds;
 // Seam for tests: called on the transfer's thread once libcurl has
 // returned, the server's answers all in.
 extern void (*g_pFtpTransferEnded)();
+// Seam for tests: called on the transfer's thread the first time it weighs
+// a 中止, before it acts on it.
+extern void (*g_pFtpStopWeighed)();
 
 // 0 done (or skipped: no server or no user), -1 no connection or login,
 // -2 the folder cannot be entered, -3 the transfer failed (or the name
 // cannot travel), -4 the rename failed, each shown in its box; -5 stopped
-// by the user (中止), told in the status line.
+// by the user (中止) before the rename went out, told in the status line.
 int FtpUploadFile(int index);
 // Every selected destination in table order; a failure does not stop the others.
 void FtpUploadAll(CNarvoView* view);

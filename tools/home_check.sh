@@ -16,14 +16,25 @@ xdg_base() {
   if [[ $value == /* ]]; then printf '%s\n' "$value"; else printf '%s\n' "$2"; fi
 }
 
-# A user folder as xdg-user-dir tells it (the program asks it for the
-# desktop), and the default the program or Qt falls back to.
-user_dirs() {
-  local home=$1 name=$2 default=$3
+# A user folder read from user-dirs.dirs as Qt reads it (the program asks Qt
+# for the desktop, documents and pictures folders), with no tool that a
+# system may lack: the last XDG_<NAME>_DIR line counts, its quotes come off
+# and a leading $HOME stands for the home. The default beside it: where Qt
+# falls back to, and where records go.
+user_dir() {
+  local home=$1 config=$2 name=$3 default=$4 line value found=""
   printf '%s\n' "$home/$default"
-  if command -v xdg-user-dir >/dev/null 2>&1; then
-    HOME=$home xdg-user-dir "$name" 2>/dev/null || true
-  fi
+  [ -f "$config/user-dirs.dirs" ] || return 0
+  while IFS= read -r line || [ -n "$line" ]; do
+    [[ $line =~ ^XDG_(.*)_DIR=(.*)$ ]] && [ "${BASH_REMATCH[1]}" = "$name" ] || continue
+    value=${BASH_REMATCH[2]}
+    if [ ${#value} -gt 2 ] && [[ $value == \"*\" ]]; then value=${value:1:${#value}-2}; fi
+    if [[ $value == '$HOME'* ]]; then value=$home${value:5}; fi
+    if [ ${#value} -gt 1 ]; then value=${value%/}; fi
+    found=$value
+  done <"$config/user-dirs.dirs"
+  # A relative folder would be the working folder's: none to look at here.
+  if [[ $found == /* ]]; then printf '%s\n' "$found"; fi
 }
 
 places() {
@@ -45,13 +56,14 @@ places() {
     find "$config" -mindepth 1 -maxdepth 1 -name '*mimeapps.list' 2>/dev/null || true
     printf '%s\n' "$config/mimeapps.list"
     # Records are saved into the documents folder by default; the launcher
-    # goes on the desktop.
-    user_dirs "$home" DOCUMENTS Documents
-    user_dirs "$home" DESKTOP Desktop
+    # goes on the desktop; board images may go to any of the three.
+    user_dir "$home" "$config" DOCUMENTS Documents
+    user_dir "$home" "$config" DESKTOP Desktop
+    user_dir "$home" "$config" PICTURES Pictures
   } | sed '/^$/d' | while IFS= read -r p; do
     p=$(realpath -m -- "$p")
-    # xdg-user-dir answers the home itself for a folder not set up; the top
-    # level is looked at on its own, and nothing holding the home is walked.
+    # A user folder may be set to the home itself; the top level is looked
+    # at on its own, and nothing holding the home is walked.
     [ "$p" != / ] || continue
     case "$home/" in "$p"/*) continue ;; esac
     printf '%s\n' "$p"

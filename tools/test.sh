@@ -7,7 +7,10 @@ tools/setup.sh
 # tree must come out of it as they went in.
 real_home=${HOME:-}
 run_home=$(mktemp -d)
-trap 'rm -rf "$run_home"' EXIT
+# A temporary folder of its own too: every test, and every program a test
+# starts, must leave it as empty as it found it.
+run_tmp=$(mktemp -d)
+trap 'rm -rf "$run_home" "$run_tmp"' EXIT
 # The places the program writes to in the real home, at any depth (see
 # tools/home_check.sh); the source tree, which may lie there, has a check of
 # its own.
@@ -25,6 +28,7 @@ cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
+export TMPDIR=$run_tmp
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 # The test programs once more, each whole in one process and started from
 # the repository root, as a developer starts one by hand.
@@ -38,7 +42,14 @@ find "$build/tests" -maxdepth 1 -type f -name '*_test' -perm -u+x | sort |
 # arbitrary bytes: a bounded fuzz run of each (libFuzzer with
 # AddressSanitizer and UndefinedBehaviorSanitizer).
 tools/fuzz.sh "${NARVO_FUZZ_SECONDS:-30}"
-# No test may leave a file in the real home or in the source tree.
+# No test may leave a file in the temporary folder, the real home or the
+# source tree.
+left=$(find "$run_tmp" -mindepth 1 -maxdepth 1 -printf '%P\n' | sort)
+if [ -n "$left" ]; then
+  echo "The tests left files in the temporary folder:" >&2
+  printf '%s\n' "$left" >&2
+  exit 1
+fi
 if [ -f "$home_before" ] && ! writes=$(tools/home_check.sh compare "$home_before"); then
   echo "The tests wrote into the real home folder:" >&2
   printf '%s\n' "$writes" >&2

@@ -4,7 +4,6 @@
 // restarts, the process ends when its display goes away, and a desktop
 // opener that fails is told in a box of the program's.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -60,17 +59,26 @@ public:
       WaitUntil([this] { return !Windows("_NET_SUPPORTING_WM_CHECK").empty(); }, 20000);
     }
   }
+  // Ended, not killed: the server removes its lock file and socket.
   ~XSession() {
     if (c_) xcb_disconnect(c_);
     for (QProcess* p : {&wm_, &xvfb_}) {
-      p->kill();
-      p->waitForFinished();
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(30000)) {
+        p->kill();
+        p->waitForFinished();
+      }
     }
   }
   bool Ready() const { return c_ && !xcb_connection_has_error(c_); }
   const QString& Display() const { return display_; }
-  void KillServer() {
-    ::kill(pid_t(xvfb_.processId()), SIGKILL);
+  // The display goes at once: its clients' connections are closed under
+  // them. Ended rather than killed, the server takes its lock file and
+  // socket in /tmp with it (what a killed one leaves there could not be
+  // removed safely: another test's server may take its number at once).
+  void EndServer() {
+    xvfb_.terminate();
     xvfb_.waitForFinished();
     xcb_disconnect(c_);
     c_ = nullptr;
@@ -286,7 +294,7 @@ TEST_F(DesktopX11Test, TheProgramEndsWhenItsDisplayGoesAway) {
     Start(program, x, s.args);
     QThread::msleep(4000);  // up and running (and replaying)
     ASSERT_EQ(program.state(), QProcess::Running);
-    x.KillServer();
+    x.EndServer();
     EXPECT_TRUE(program.waitForFinished(5000)) << "the process is still there 5 s after its display went";
     // Ended, not crashed: it ran its exit to the end, with the code for a
     // lost display.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -82,14 +83,25 @@ TEST_F(FileTypesTest, RegistersTypesAndLauncher) {
   EXPECT_EQ(Read(root + "/data/mime/packages/sorvane-v7.xml"), xml);
 }
 
+// On the desktop folder that user-dirs.dirs names, else on ~/Desktop.
 TEST_F(FileTypesTest, ShortcutIsAnExecutableLauncher) {
-  CRegPage page;
-  page.ShortcutButton()->click();
-  const QFileInfo link(root + "/Desktop/Sorvane V7.desktop");
-  ASSERT_TRUE(link.exists());
-  EXPECT_TRUE(link.isExecutable());
-  EXPECT_EQ(QProcess::execute("desktop-file-validate", {link.filePath()}), 0);
-  EXPECT_EQ(ui.warnings, 1);
+  for (const char* desktop : {"Desktop", "Schreibtisch"}) {
+    SCOPED_TRACE(desktop);
+    if (QByteArray(desktop) != "Desktop") {
+      QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME"));
+      QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs");
+      ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+      dirs.write(QByteArray("XDG_DESKTOP_DIR=\"$HOME/") + desktop + "\"\n");
+    }
+    ui.warnings = 0;
+    CRegPage page;
+    page.ShortcutButton()->click();
+    const QFileInfo link(root + "/" + desktop + "/Sorvane V7.desktop");
+    ASSERT_TRUE(link.exists());
+    EXPECT_TRUE(link.isExecutable());
+    EXPECT_EQ(QProcess::execute("desktop-file-validate", {link.filePath()}), 0);
+    EXPECT_EQ(ui.warnings, 1);
+  }
 }
 
 TEST_F(FileTypesTest, UnwritableDataFolderIsReported) {

@@ -9,11 +9,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +45,39 @@ FtpDestination Dest(const char16_t* name, const char16_t* folder, int passive = 
   d.passive = passive;
   return d;
 }
+
+// Presses 中止 in the transfer's box, at once when it shows, else as soon as
+// it does.
+class StopPresser : public QObject {
+ public:
+  void Press() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QProgressDialog*>(w)) {
+        if (box->isVisible()) Click(box);
+        else box->installEventFilter(this);
+      }
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (auto* box = qobject_cast<QProgressDialog*>(o); box && e->type() == QEvent::Show) {
+      box->removeEventFilter(this);
+      QMetaObject::invokeMethod(box, [box] { Click(box); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  static void Click(QProgressDialog* box) {
+    EXPECT_EQ(box->windowTitle(), u"FTP転送"_s);
+    auto* button = box->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), u"中止"_s);
+    button->click();
+  }
+};
+
+const FtpServer* g_holdingServer = nullptr;
 
 class FtpUploadTest : public ::testing::Test {
  protected:
@@ -222,6 +259,68 @@ TEST_F(FtpUploadTest, TheEndOfAGoodUploadNeitherFreezesNorTurnsIntoAStop) {
   EXPECT_EQ(Arrived("/sub dir"), bytes);
   EXPECT_EQ(ui.status.back(), u"FTP転送しました(" + local + u" → 127.0.0.1)。");
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// 中止 pressed while the server holds its answer to a command: the
+// server's answer is let go once the upload has weighed the stop. Before
+// the rename the upload stops and the file stands only under its temporary
+// name; once the rename has gone out, the server's answer decides: done, or
+// refused (a folder stands under the name) and reported.
+TEST_F(FtpUploadTest, 中止WhileTheServerAnswersSaysWhatHappenedThere) {
+  const QString named = server.path() + "/対局 記録.zrf", temporary = named + ".FTPTMP";
+  struct Case {
+    const char* held;
+    bool folderUnderTheName;
+    int result;
+  };
+  const Case cases[] = {{"RNFR", false, -5}, {"RNTO", false, 0}, {"RNTO", true, -4}};
+  AddFtpDestination(g_FtpTable, Dest(u"待つ", u""));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.held) + (c.folderUnderTheName ? " refused" : ""));
+    QFile::remove(temporary);
+    QFile::remove(named);
+    if (c.folderUnderTheName) {
+      ASSERT_TRUE(QDir().mkpath(named));
+    }
+    ui.boxes.clear();
+    ui.status.clear();
+    FtpServer ftp(server.path().toStdString(), FtpServer::kWritable, c.held);
+    g_nFtpPort = ftp.Port();
+    StopPresser presser;
+    QSocketNotifier told(ftp.HeldFd(), QSocketNotifier::Read);
+    std::string heldAt;
+    QObject::connect(&told, &QSocketNotifier::activated, [&] {
+      char line[16] = {};
+      if (read(ftp.HeldFd(), line, sizeof line - 1) > 0) heldAt = line;
+      told.setEnabled(false);
+      presser.Press();
+    });
+    g_holdingServer = &ftp;
+    g_pFtpStopWeighed = [] { g_holdingServer->Release(); };
+    const int result = FtpUploadFile(0);
+    g_pFtpStopWeighed = nullptr;
+    EXPECT_EQ(heldAt, std::string(c.held) + "\n");
+    EXPECT_EQ(result, c.result);
+    switch (c.result) {
+      case -5:
+        EXPECT_EQ(ui.status.back(), u"FTP転送を中止しました(" + local + u" → 127.0.0.1)。");
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_FALSE(QFile::exists(named));
+        EXPECT_TRUE(QFile::exists(temporary));
+        break;
+      case 0:
+        EXPECT_EQ(ui.status.back(), u"FTP転送しました(" + local + u" → 127.0.0.1)。");
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_EQ(Arrived(""), bytes);
+        EXPECT_FALSE(TemporaryLeft());
+        break;
+      default:
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, u"ファイル名の変更に失敗しました(対局 記録.zrf)。");
+        EXPECT_TRUE(QFileInfo(named).isDir());
+        EXPECT_TRUE(QFile::exists(temporary));
+    }
+  }
 }
 
 TEST_F(FtpUploadTest, ANameThatCannotTravelIsRefusedBeforeConnecting) {

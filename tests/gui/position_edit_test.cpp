@@ -287,7 +287,6 @@ TEST_F(PositionEditMouseTest, DragsMovePiecesAndTheViewShowsThePosition) {
   EXPECT_TRUE(SameBoardState(g_StartBoard, g_Board));
   EXPECT_EQ(g_AppMode, kModeEdit);
   EXPECT_EQ(Shown(), FreshPaint());
-  Screen().save("/tmp/position_edit_view.png");
   // Nowhere to go: the warning and the piece back.
   g_heldModifiers = Qt::NoModifier;
   const BoardState before = g_Board;

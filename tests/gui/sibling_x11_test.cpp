@@ -162,13 +162,16 @@ TEST(SiblingX11, KeysAndRegisterReachTheWindow) {
   g_szRecordFilePath.clear();
   FreeRecordPool(g_Record);
   ResetEnvDefaults();
+  // Killed, the stand-in never removes its scratch folders; they lie in this
+  // test's temporary folder (its TMPDIR), which goes with the test.
   standIn.kill();
   standIn.waitForFinished();
   for (auto& b : busy) {
     b->kill();
     b->waitForFinished();
   }
-  xvfb.kill();
+  // Ended, not killed: the server removes its lock file and socket.
+  xvfb.terminate();
   xvfb.waitForFinished();
   qputenv("DISPLAY", savedDisplay);
 }

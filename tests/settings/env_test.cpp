@@ -56,8 +56,8 @@ std::string FileBytes(const std::u16string& path) {
 class TempDir {
 public:
   TempDir() {
-    char tmpl[] = "/tmp/narvo_env_XXXXXX";
-    path_ = mkdtemp(tmpl);
+    std::string tmpl = ::testing::TempDir() + "narvo_env_XXXXXX";
+    path_ = mkdtemp(tmpl.data());
   }
   ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
   // Folder text with a trailing "/".

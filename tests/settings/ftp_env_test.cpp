@@ -80,8 +80,8 @@ TEST(FtpTableTest, PasswordForm) {
 class FtpFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/ftp-env-XXXXXX";
-    dir = mkdtemp(name);
+    std::string name = ::testing::TempDir() + "ftp-env-XXXXXX";
+    dir = mkdtemp(name.data());
     saved = g_szDataFolder;
     savedProgram = g_szProgramFolder;
     g_szDataFolder = PathFromNative(dir) + u"/";

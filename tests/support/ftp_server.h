@@ -1,6 +1,7 @@
 // A real FTP server for tests and benchmarks: pyftpdlib on 127.0.0.1, on a
 // free port, serving a folder to user "taro" with password "secret".
 #pragma once
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -82,38 +83,87 @@ while True:
     c.close()
 )";
 
-// pyftpdlib serving `root` to user "taro" with password "secret".
+// Put before a pyftpdlib server that holds: each time the command named in
+// FTP_HOLD comes, it writes the name and a line end to the socket
+// FTP_HOLD_FD and reads one byte from it before it carries the command out
+// and answers.
+inline constexpr char kHoldingPrelude[] = R"(
+import os
+from pyftpdlib.handlers import FTPHandler
+_hold, _fd = os.environ['FTP_HOLD'], int(os.environ['FTP_HOLD_FD'])
+_process = FTPHandler.process_command
+def _holding(self, cmd, *args, **kwargs):
+    if cmd == _hold:
+        os.write(_fd, (cmd + '\n').encode())
+        os.read(_fd, 1)
+    _process(self, cmd, *args, **kwargs)
+FTPHandler.process_command = _holding
+)";
+
+// pyftpdlib serving `root` to user "taro" with password "secret". With
+// `hold` (a command such as "RNTO"), the server holds its answer to that
+// command each time it comes: it tells so on HeldFd(), one line, and goes
+// on after Release().
 class FtpServer {
  public:
   enum Mode { kReadOnly, kWritable, kStalling, kSilentGoodbye, kDropping };
   FtpServer(const std::string& root, bool writable) : FtpServer(root, writable ? kWritable : kReadOnly) {}
-  FtpServer(const std::string& root, Mode mode) : port_(FreePort()) {
+  FtpServer(const std::string& root, Mode mode, const std::string& hold = "") : port_(FreePort()) {
+    const std::string port = std::to_string(port_);
+    std::vector<const char*> args = {"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
+                                     port.c_str(), "-d", root.c_str(), "-u", "taro", "-P", "secret"};
+    const char* script = mode == kStalling         ? kStallingFtpServer
+                         : mode == kSilentGoodbye ? kSilentGoodbyeFtpServer
+                         : mode == kDropping      ? kDroppingFtpServer
+                                                  : nullptr;
+    if (script) args = {"/usr/bin/python3", "-c", script, port.c_str(), root.c_str()};
+    if (mode == kWritable) args.push_back("-w");
+    std::string held;
+    std::vector<std::string> env;
+    int ends[2] = {-1, -1};
+    if (!hold.empty() && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
+      held = std::string(kHoldingPrelude) +
+             (script ? script : "import runpy\nrunpy.run_module('pyftpdlib', run_name='__main__')\n");
+      args[1] = "-c";
+      args[2] = held.c_str();
+      env = {"FTP_HOLD=" + hold, "FTP_HOLD_FD=" + std::to_string(ends[1])};
+    }
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    args.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
-      const std::string dir = root, port = std::to_string(port_);
-      std::vector<const char*> args = {"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
-                                       port.c_str(), "-d", dir.c_str(), "-u", "taro", "-P", "secret"};
-      const char* script = mode == kStalling         ? kStallingFtpServer
-                           : mode == kSilentGoodbye ? kSilentGoodbyeFtpServer
-                           : mode == kDropping      ? kDroppingFtpServer
-                                                    : nullptr;
-      if (script) args = {"/usr/bin/python3", "-c", script, port.c_str(), dir.c_str()};
-      if (mode == kWritable) args.push_back("-w");
-      args.push_back(nullptr);
+      // The server's own end stays open across the exec.
+      if (!env.empty()) fcntl(ends[1], F_SETFD, 0);
       freopen("/dev/null", "w", stderr);
-      execv(args[0], const_cast<char* const*>(args.data()));
+      execve(args[0], const_cast<char* const*>(args.data()), envp.data());
       _exit(127);
+    }
+    if (!env.empty()) {
+      close(ends[1]);
+      holdFd_ = ends[0];
     }
     for (int i = 0; i < 100 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ~FtpServer() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    if (holdFd_ >= 0) close(holdFd_);
   }
   int Port() const { return port_; }
+  // Readable once the server holds an answer; a line names the command.
+  int HeldFd() const { return holdFd_; }
+  // Lets the server go on with the command it holds (safe from any thread;
+  // a server gone by then is no signal to the test).
+  void Release() const {
+    if (holdFd_ >= 0 && send(holdFd_, "x", 1, MSG_NOSIGNAL) != 1) std::perror("release");
+  }
 
  private:
   int port_;
   pid_t pid_ = -1;
+  int holdFd_ = -1;
 };
 

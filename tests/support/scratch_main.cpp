@@ -1,8 +1,10 @@
 // The main of every test program. Each test runs in a scratch folder of its
-// own, which is also its home, its data and configuration folders and its
-// runtime folder, wherever the program was started from: nothing a test
-// writes by a relative name or into "the home" reaches the source tree or
-// the user's files. The folders go when the test ends.
+// own, which is also its home, its data and configuration folders, its
+// runtime folder and its temporary folder, wherever the program was started
+// from: nothing a test writes by a relative name, into "the home" or into
+// the temporary folder reaches the source tree, the user's files or the
+// system's /tmp, and so for the programs it starts, even killed ones. The
+// folders go when the test ends.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -37,10 +39,12 @@ public:
     Point("XDG_CONFIG_HOME", test_ + "/.config");
     Point("XDG_RUNTIME_DIR", test_ + "/run");
     chmod((test_ + "/run").c_str(), 0700);
+    Point("TMPDIR", test_ + "/tmp");
     if (chdir(test_.c_str()) != 0) std::perror(test_.c_str());
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (chdir(root_.c_str()) != 0) std::perror(root_.c_str());
+    setenv("TMPDIR", (root_ + "/tmp").c_str(), 1);
     std::error_code ignored;
     if (!test_.empty()) std::filesystem::remove_all(test_, ignored);
     test_.clear();
@@ -60,10 +64,15 @@ int main(int argc, char** argv) {
     std::perror("scratch folder");
     return 2;
   }
-  // What the whole program shares: the caches the libraries keep, and a home
-  // for what runs before the first test (the Qt application, say).
+  // What the whole program shares: the caches the libraries keep, and a
+  // home, a runtime and a temporary folder for what runs outside the tests
+  // (the Qt application, which would otherwise make a runtime folder in the
+  // system's temporary folder).
   Point("XDG_CACHE_HOME", root + "/cache");
   Point("HOME", root + "/home");
+  Point("XDG_RUNTIME_DIR", root + "/run");
+  chmod((root + "/run").c_str(), 0700);
+  Point("TMPDIR", root + "/tmp");
   if (chdir(root.c_str()) != 0) std::perror(root.c_str());
   ::testing::UnitTest::GetInstance()->listeners().Append(new ScratchFolders(root));
   const int result = RUN_ALL_TESTS();

@@ -8,6 +8,18 @@ check=$(realpath "$1")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# The check runs as on a minimal system, without xdg-user-dir (package
+# xdg-user-dirs): a PATH of every other program this one has, the first
+# folder of the PATH linked last so that its programs win.
+bin=$scratch/bin
+mkdir "$bin"
+IFS=: read -ra path_dirs <<<"$PATH"
+for ((i = ${#path_dirs[@]} - 1; i >= 0; i--)); do
+  [ -d "${path_dirs[i]}" ] && ln -sf -t "$bin" -- "${path_dirs[i]}"/* 2>/dev/null
+done
+rm -f "$bin/xdg-user-dir"
+if PATH=$bin command -v xdg-user-dir >/dev/null; then echo "xdg-user-dir still on the PATH" >&2; exit 1; fi
+
 # expect | layout | before the snapshot | the write after it
 # Run in the home; $X is a folder outside it for the XDG variables. Layout
 # "home" leaves the XDG variables unset, "xdg" points them all at $X.
@@ -34,6 +46,10 @@ cases=(
   "reported|home|mkdir -p Desktop && echo a >'Desktop/Sorvane V7.desktop'|chmod +x 'Desktop/Sorvane V7.desktop'"
   "reported|home|mkdir -p .config Schreibtisch && echo 'XDG_DESKTOP_DIR=\"\$HOME/Schreibtisch\"' >.config/user-dirs.dirs|echo a >'Schreibtisch/Sorvane V7.desktop'"
   "reported|home|mkdir -p .config Dokumente && echo 'XDG_DOCUMENTS_DIR=\"\$HOME/Dokumente\"' >.config/user-dirs.dirs|echo a >Dokumente/a.zrf"
+  "reported|home|mkdir -p .config Bilder && echo 'XDG_PICTURES_DIR=\"\$HOME/Bilder/\"' >.config/user-dirs.dirs|echo a >Bilder/a.png"
+  "reported|home|mkdir -p Pictures|echo a >Pictures/a.png"
+  "reported|home|mkdir -p .config \$X/docs && printf 'XDG_DESKTOP_DIR=\"\$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"%s/docs\"\n' \$X >.config/user-dirs.dirs|echo a >\$X/docs/a.zrf"
+  "reported|xdg|mkdir -p \$X/config Escritorio && echo 'XDG_DESKTOP_DIR=\"\$HOME/Escritorio\"' >\$X/config/user-dirs.dirs|echo a >'Escritorio/Sorvane V7.desktop'"
   "reported|home||echo a >untitled.zrf"
   "reported|xdg||mkdir -p \$X/config/Morivane && echo a >\$X/config/Morivane/Sorvane.conf"
   "reported|xdg||mkdir -p \$X/data/Morivane/DovuV7 && echo a >\$X/data/Morivane/DovuV7/NARVO.ENV"
@@ -51,6 +67,7 @@ cases=(
   "quiet|home|mkdir -p src/narvo|echo a >src/narvo/build.log"
   "quiet|home|mkdir -p Documents/work/narvo|echo a >Documents/work/narvo/build.log"
   "quiet|home|mkdir -p Documents|echo a >Documents/a.zrf && rm Documents/a.zrf"
+  "quiet|home|mkdir -p .config Musik && echo 'XDG_MUSIC_DIR=\"\$HOME/Musik\"' >.config/user-dirs.dirs|echo a >Musik/a.ogg"
   "quiet|xdg||mkdir -p .local/share/other && echo a >.local/share/other/f"
 )
 
@@ -64,7 +81,7 @@ for row in "${cases[@]}"; do
   tree=$H/src/narvo
   case $action in *Documents/work/narvo*) tree=$H/Documents/work/narvo ;; esac
   mkdir -p "$tree"
-  env=(env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME HOME="$H")
+  env=(env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME HOME="$H" PATH="$bin")
   [ "$layout" = xdg ] &&
     env+=(XDG_CONFIG_HOME="$X/config" XDG_DATA_HOME="$X/data" XDG_CACHE_HOME="$X/cache" XDG_STATE_HOME="$X/state")
   (cd "$H" && X=$X HOME=$H bash -ec "$before") || { echo "setup failed: $row" >&2; failed=1; continue; }
