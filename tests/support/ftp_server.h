@@ -1,14 +1,17 @@
 // A real FTP server for tests and benchmarks: pyftpdlib on 127.0.0.1, on a
 // free port, serving a folder to user "taro" with password "secret".
 #pragma once
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,12 +85,35 @@ while True:
     c.close()
 )";
 
+// The plain server, but each command named in argv[4] (e.g. STOR) waits
+// until a byte can be read from the pipe argv[5]: one byte lets one through.
+inline constexpr char kHoldingFtpServer[] = R"(
+import os, sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+class Holding(FTPHandler):
+    def pre_process_command(self, line, cmd, arg):
+        if cmd == sys.argv[4]:
+            gate = os.open(sys.argv[5], os.O_RDONLY)
+            os.read(gate, 1)
+            os.close(gate)
+        FTPHandler.pre_process_command(self, line, cmd, arg)
+a = DummyAuthorizer()
+a.add_user('taro', 'secret', sys.argv[2], perm=sys.argv[3])
+Holding.authorizer = a
+FTPServer(('127.0.0.1', int(sys.argv[1])), Holding).serve_forever()
+)";
+
 // pyftpdlib serving `root` to user "taro" with password "secret".
 class FtpServer {
  public:
   enum Mode { kReadOnly, kWritable, kStalling, kSilentGoodbye, kDropping };
   FtpServer(const std::string& root, bool writable) : FtpServer(root, writable ? kWritable : kReadOnly) {}
-  FtpServer(const std::string& root, Mode mode) : port_(FreePort()) {
+  // With `held` (read-only or writable only), the server answers no command
+  // of that name until the test lets it through with Release.
+  FtpServer(const std::string& root, Mode mode, const std::string& held = {}) : port_(FreePort()) {
+    if (!held.empty()) OpenGate();
     pid_ = fork();
     if (pid_ == 0) {
       const std::string dir = root, port = std::to_string(port_);
@@ -98,7 +124,11 @@ class FtpServer {
                            : mode == kDropping      ? kDroppingFtpServer
                                                     : nullptr;
       if (script) args = {"/usr/bin/python3", "-c", script, port.c_str(), dir.c_str()};
-      if (mode == kWritable) args.push_back("-w");
+      if (!held.empty())
+        args = {"/usr/bin/python3", "-c", kHoldingFtpServer, port.c_str(), dir.c_str(),
+                mode == kWritable ? "elradfmwMT" : "elr", held.c_str(), gate_.c_str()};
+      else if (mode == kWritable)
+        args.push_back("-w");
       args.push_back(nullptr);
       freopen("/dev/null", "w", stderr);
       execv(args[0], const_cast<char* const*>(args.data()));
@@ -109,11 +139,33 @@ class FtpServer {
   ~FtpServer() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    if (gateFd_ >= 0) {
+      close(gateFd_);
+      unlink(gate_.c_str());
+      rmdir(gate_.substr(0, gate_.rfind('/')).c_str());
+    }
   }
   int Port() const { return port_; }
+  // Lets `count` held commands through, now or when they come.
+  void Release(int count = 1) {
+    const std::string bytes(size_t(count), 'g');
+    if (write(gateFd_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::perror("ftp gate");
+  }
 
  private:
+  // The test keeps the pipe open for reading and writing: the server's open
+  // never blocks, and its read waits for the test's bytes.
+  void OpenGate() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/ftp-gate-XXXXXX";
+    if (!mkdtemp(dir.data())) return;
+    gate_ = dir + "/gate";
+    if (mkfifo(gate_.c_str(), 0600) == 0) gateFd_ = open(gate_.c_str(), O_RDWR | O_CLOEXEC);
+  }
+
   int port_;
   pid_t pid_ = -1;
+  std::string gate_;
+  int gateFd_ = -1;
 };
 
