@@ -2,17 +2,15 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTimer>
 
 #include "app/narvo_doc.h"
 #include "output/clipboard_copy.h"
 #include "record/text.h"
 #include "record/ui_port.h"
 #include "settings/env.h"
+#include "view/busy_wait.h"
 #include "view/sounds.h"
 
 namespace {
@@ -28,12 +26,7 @@ public:
   bool Start(const std::u16string& program) override {
     return !program.empty() && QProcess::startDetached(QString::fromStdU16String(program), {});
   }
-  void Wait(int milliseconds) override {
-    // Paint and timers go on; the user's input waits.
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
+  void Wait(int milliseconds) override { BusyWait::Pause(milliseconds); }
   void Raise(SiblingWindow) override {}
   void SendKey(SiblingWindow, SiblingKey) override {}
   void SendRegister(SiblingWindow) override {}
@@ -50,6 +43,8 @@ public:
 SiblingPort* g_pSiblingPort = nullptr;
 
 SiblingWindow FindOrLaunch(const char* windowClass, const std::u16string& program, bool waitCursor) {
+  // A close, a drop or a command given during the polls runs after the command.
+  BusyWait busy;
   SiblingPort& port = Siblings();
   SiblingWindow window = port.FindWindow(windowClass);
   if (!window) {

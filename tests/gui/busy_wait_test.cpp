@@ -1,23 +1,29 @@
-// Commands that wait on another program or the network (the mail program,
-// an FTP upload) in the running program: a second command, a close or a
-// dropped file given during the wait does not run beneath the first, nor
-// inside its message boxes, and is not dropped: it runs once the first has
-// returned. Each stand-in (mail program, FTP server) holds until the test
-// has given its steps, so every step lands inside the wait.
+// Commands that wait on another program, the network or the printer (the
+// mail program, an FTP upload, the sibling databases, a print job) in the
+// running program: a second command, a close or a dropped file given during
+// the wait does not run beneath the first, nor inside its message boxes, and
+// is not dropped: it runs once the first has returned, in the order given,
+// and nothing runs after a close that ended the program. Each stand-in
+// (mail program, FTP server, sibling port, printer) holds until the test has
+// given its steps, so every step lands inside the wait.
 #include "view/busy_wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QMimeData>
+#include <QPageSize>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,7 +33,9 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_table.h"
@@ -35,7 +43,9 @@
 #include "app/main_frame.h"
 #include "app/narvo_app.h"
 #include "app/narvo_doc.h"
+#include "app/sibling_programs.h"
 #include "output/ftp_upload.h"
+#include "output/print_job.h"
 #include "record/record.h"
 #include "record/text.h"
 #include "settings/ftp_env.h"
@@ -69,6 +79,63 @@ public:
   }
   int boxMs = 0;
   std::vector<bool> windowOpenAtBoxEnd;
+};
+
+// The record database, already running: the program's own pauses, and the
+// test's steps at the first of them.
+class SiblingStandIn : public SiblingPort {
+public:
+  explicit SiblingStandIn(std::function<void()> steps) : real_(Siblings()), steps_(std::move(steps)) {
+    previous_ = SetSiblingPort(this);
+  }
+  ~SiblingStandIn() override { SetSiblingPort(previous_); }
+  SiblingWindow FindWindow(const char*) override { return 7; }
+  bool Start(const std::u16string&) override { return true; }
+  void Wait(int ms) override {
+    if (steps_) std::exchange(steps_, nullptr)();
+    real_.Wait(ms);
+    windowOpenAfterWait.push_back(WindowOpen());
+  }
+  void Raise(SiblingWindow) override {}
+  void SendKey(SiblingWindow, SiblingKey) override {}
+  void SendRegister(SiblingWindow) override {}
+  void SetWaitCursor(bool) override {}
+
+  std::vector<bool> windowOpenAfterWait;
+
+private:
+  SiblingPort& real_;
+  std::function<void()> steps_;
+  SiblingPort* previous_;
+};
+
+// A PDF file in place of the printer, three copies; the test's steps after
+// the first page.
+class PrinterStandIn : public PrintDevicePort {
+public:
+  PrinterStandIn(QString file, std::function<void()> steps) : file_(std::move(file)), steps_(std::move(steps)) {
+    previous_ = SetPrintDevicePort(this);
+  }
+  ~PrinterStandIn() override { SetPrintDevicePort(previous_); }
+  int RunPrintDialog(QPrinter& printer, QWidget*) override {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file_);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setCopyCount(3);
+    return QDialog::Accepted;
+  }
+  void PageDone(int page) override {
+    windowOpenAtPage.push_back(WindowOpen());
+    if (page == 1) steps_();
+  }
+
+  std::vector<bool> windowOpenAtPage;
+
+private:
+  QString file_;
+  std::function<void()> steps_;
+  PrintDevicePort* previous_;
 };
 
 class BusyWaitTest : public ::testing::Test {
@@ -155,6 +222,11 @@ protected:
     QCoreApplication::sendEvent(g_pMainFrame, &enter);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(g_pMainFrame, &drop);
+  }
+  // A close from the window manager: it reaches the window at the next
+  // round of events.
+  static void PostWindowManagerClose() {
+    QCoreApplication::postEvent(g_pMainFrame->windowHandle(), new QCloseEvent);
   }
   void AddDestination(const char16_t* name, const char16_t* folder = u"") {
     FtpDestination d;
@@ -313,5 +385,88 @@ TEST_F(BusyWaitTest, AFileDroppedDuringAnUploadIsNotSentToTheNextDestination) {
   EXPECT_EQ(recordAtReturn, file);
   EXPECT_TRUE(QTest::qWaitFor([&] { return g_szRecordFilePath == other; }, 8000));
 }
+
+// The sibling database's pauses hold what is given during them: the window
+// stays open and the record stays the same until the command has returned.
+TEST_F(BusyWaitTest, ACloseAndADropDuringTheSiblingsPauseComeAfterIt) {
+  SiblingStandIn sibling([this] {
+    Drop(other);
+    g_pMainFrame->close();
+  });
+  std::u16string recordAtReturn;
+  EXPECT_TRUE(TriggerFromEventLoop(kCmdRecordDbSearch, [&] { recordAtReturn = g_szRecordFilePath; }));
+  EXPECT_EQ(sibling.windowOpenAfterWait, std::vector<bool>{true});
+  EXPECT_EQ(recordAtReturn, file);
+  EXPECT_TRUE(WindowCloses());
+  EXPECT_EQ(g_szRecordFilePath, other);  // the drop came first
+}
+
+// The window manager's close reaches the window between two pages of a
+// print job, though the window is disabled: every page is printed with the
+// window open, and the window closes after the job.
+TEST_F(BusyWaitTest, AWindowManagersCloseBetweenPagesComesAfterThePrintJob) {
+  PrinterStandIn printer(tools.path() + "/out.pdf", PostWindowManagerClose);
+  EXPECT_TRUE(TriggerFromEventLoop(kCmdPrintPosition));
+  EXPECT_EQ(printer.windowOpenAtPage, (std::vector<bool>{true, true, true}));
+  EXPECT_TRUE(WindowCloses());
+}
+
+// Closes, drops and 終了 given during one wait (or in one round of events,
+// with no command waiting), on a changed record: they come in the order
+// given; once the window has closed nothing after it runs, and a close the
+// user cancelled is not asked again.
+struct HeldOrderCase {
+  const char* steps;  // c: a close, d: a drop, x: 終了 from the menu
+  bool duringAWait;
+  std::vector<int> answers;  // to 保存しますか？
+  size_t questions;
+  bool opened;  // the dropped file
+  bool closed;  // the window
+};
+
+void PrintTo(const HeldOrderCase& c, std::ostream* os) {
+  *os << c.steps << (c.duringAWait ? " during a wait" : " in one round");
+}
+
+class HeldOrderTest : public BusyWaitTest, public ::testing::WithParamInterface<HeldOrderCase> {};
+
+TEST_P(HeldOrderTest, InTheOrderGivenAndNothingAfterTheWindow) {
+  const HeldOrderCase& c = GetParam();
+  g_Record.changeCount = 1;
+  ui.answers.assign(c.answers.begin(), c.answers.end());
+  bool given = false;
+  const auto steps = [this, &c, &given] {
+    for (const char* s = c.steps; *s; ++s) {
+      if (*s == 'c') g_pMainFrame->close();
+      else if (*s == 'x') Trigger(kCmdAppExit);
+      else Drop(other);
+    }
+    given = true;
+  };
+  if (c.duringAWait) {
+    SiblingStandIn sibling(steps);
+    EXPECT_TRUE(TriggerFromEventLoop(kCmdLaunchRecordDb));
+  } else {
+    QTimer::singleShot(0, steps);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return given && !BusyWait::Active(); }, 8000));
+  EXPECT_EQ(ui.boxes.size(), c.questions);
+  for (const RecordedBox& box : ui.boxes) EXPECT_EQ(box.caption, u"棋譜保存");
+  EXPECT_EQ(ui.windowOpenAtBoxEnd, std::vector<bool>(c.questions, true));  // never asked after the window went
+  EXPECT_EQ(g_szRecordFilePath, c.opened ? other : file);
+  EXPECT_EQ(!WindowOpen(), c.closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClosesAndDrops, HeldOrderTest,
+    ::testing::Values(HeldOrderCase{"cd", true, {kIdNo}, 1, false, true},  // the drop never comes
+                      HeldOrderCase{"dc", true, {kIdNo}, 1, true, true},   // the drop asks; the close has nothing to ask
+                      HeldOrderCase{"cc", true, {kIdCancel}, 1, false, false},
+                      HeldOrderCase{"cdc", true, {kIdCancel, kIdNo}, 2, true, false},
+                      HeldOrderCase{"xd", true, {kIdNo}, 1, false, true},
+                      HeldOrderCase{"dc", false, {kIdNo}, 1, true, true}),
+    [](const ::testing::TestParamInfo<HeldOrderCase>& info) {
+      return std::string(info.param.steps) + (info.param.duringAWait ? "DuringAWait" : "InOneRound");
+    });
 
 }  // namespace
