@@ -9,13 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
+// A port nobody listens on (for a connection that must fail).
 inline int FreePort() {
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
@@ -28,21 +27,10 @@ inline int FreePort() {
   return ntohs(a.sin_port);
 }
 
-inline bool Accepts(int port) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(uint16_t(port));
-  bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(s);
-  return ok;
-}
-
 // A writable server whose data connections, once opened, are never read:
 // an upload to it stalls as on a server that hangs.
 inline constexpr char kStallingFtpServer[] = R"(
-import sys
+import socket, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, DTPHandler
 from pyftpdlib.servers import FTPServer
@@ -53,13 +41,13 @@ a = DummyAuthorizer()
 a.add_user('taro', 'secret', sys.argv[2], perm='elradfmwMT')
 FTPHandler.authorizer = a
 FTPHandler.dtp_handler = Stalling
-FTPServer(('127.0.0.1', int(sys.argv[1])), FTPHandler).serve_forever()
+FTPServer(socket.socket(fileno=int(sys.argv[1])), FTPHandler).serve_forever()
 )";
 
 // A writable server that takes the file and its new name but never answers
 // the goodbye (QUIT), holding the connection open.
 inline constexpr char kSilentGoodbyeFtpServer[] = R"(
-import sys
+import socket, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
@@ -69,26 +57,24 @@ class Silent(FTPHandler):
 a = DummyAuthorizer()
 a.add_user('taro', 'secret', sys.argv[2], perm='elradfmwMT')
 Silent.authorizer = a
-FTPServer(('127.0.0.1', int(sys.argv[1])), Silent).serve_forever()
+FTPServer(socket.socket(fileno=int(sys.argv[1])), Silent).serve_forever()
 )";
 
 // A server that takes each connection, says nothing for a second and drops it.
 inline constexpr char kDroppingFtpServer[] = R"(
 import socket, sys, time
-s = socket.socket()
-s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(('127.0.0.1', int(sys.argv[1])))
-s.listen(8)
+s = socket.socket(fileno=int(sys.argv[1]))
 while True:
     c, _ = s.accept()
     time.sleep(1)
     c.close()
 )";
 
-// The plain server, but each command named in argv[4] (e.g. STOR) waits
-// until a byte can be read from the pipe argv[5]: one byte lets one through.
-inline constexpr char kHoldingFtpServer[] = R"(
-import os, sys
+// pyftpdlib with the permissions argv[3]; each command named in argv[4]
+// (e.g. STOR; "-" none) waits until a byte can be read from the pipe
+// argv[5]: one byte lets one through.
+inline constexpr char kPlainFtpServer[] = R"(
+import os, socket, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
@@ -102,7 +88,7 @@ class Holding(FTPHandler):
 a = DummyAuthorizer()
 a.add_user('taro', 'secret', sys.argv[2], perm=sys.argv[3])
 Holding.authorizer = a
-FTPServer(('127.0.0.1', int(sys.argv[1])), Holding).serve_forever()
+FTPServer(socket.socket(fileno=int(sys.argv[1])), Holding).serve_forever()
 )";
 
 // pyftpdlib serving `root` to user "taro" with password "secret".
@@ -112,29 +98,37 @@ class FtpServer {
   FtpServer(const std::string& root, bool writable) : FtpServer(root, writable ? kWritable : kReadOnly) {}
   // With `held` (read-only or writable only), the server answers no command
   // of that name until the test lets it through with Release.
-  FtpServer(const std::string& root, Mode mode, const std::string& held = {}) : port_(FreePort()) {
+  FtpServer(const std::string& root, Mode mode, const std::string& held = {}) {
+    // The server is handed a socket that already listens: no other program
+    // can take its port between the choice and the server's start, and a
+    // connection made before the server is up waits in the backlog.
+    const int listening = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listening, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(listening, 16);
+    socklen_t len = sizeof a;
+    getsockname(listening, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
     if (!held.empty()) OpenGate();
     pid_ = fork();
     if (pid_ == 0) {
-      const std::string dir = root, port = std::to_string(port_);
-      std::vector<const char*> args = {"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
-                                       port.c_str(), "-d", dir.c_str(), "-u", "taro", "-P", "secret"};
+      const std::string dir = root, fd = std::to_string(listening);
       const char* script = mode == kStalling         ? kStallingFtpServer
                            : mode == kSilentGoodbye ? kSilentGoodbyeFtpServer
                            : mode == kDropping      ? kDroppingFtpServer
-                                                    : nullptr;
-      if (script) args = {"/usr/bin/python3", "-c", script, port.c_str(), dir.c_str()};
-      if (!held.empty())
-        args = {"/usr/bin/python3", "-c", kHoldingFtpServer, port.c_str(), dir.c_str(),
-                mode == kWritable ? "elradfmwMT" : "elr", held.c_str(), gate_.c_str()};
-      else if (mode == kWritable)
-        args.push_back("-w");
+                                                    : kPlainFtpServer;
+      std::vector<const char*> args = {"/usr/bin/python3", "-c", script, fd.c_str(), dir.c_str()};
+      if (script == kPlainFtpServer)
+        args.insert(args.end(), {mode == kWritable ? "elradfmwMT" : "elr", held.empty() ? "-" : held.c_str(),
+                                 gate_.c_str()});
       args.push_back(nullptr);
       freopen("/dev/null", "w", stderr);
       execv(args[0], const_cast<char* const*>(args.data()));
       _exit(127);
     }
-    for (int i = 0; i < 100 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    close(listening);
   }
   ~FtpServer() {
     kill(pid_, SIGTERM);
@@ -163,7 +157,7 @@ class FtpServer {
     if (mkfifo(gate_.c_str(), 0600) == 0) gateFd_ = open(gate_.c_str(), O_RDWR | O_CLOEXEC);
   }
 
-  int port_;
+  int port_ = 0;
   pid_t pid_ = -1;
   std::string gate_;
   int gateFd_ = -1;
