@@ -53,6 +53,7 @@
 #include "tests/support/qt_test_app.h"
 #include "tests/support/recording_ui.h"
 #include "view/narvo_view.h"
+#include "view/sounds.h"
 
 namespace {
 
@@ -79,6 +80,22 @@ public:
   }
   int boxMs = 0;
   std::vector<bool> windowOpenAtBoxEnd;
+};
+
+// No audio behind the tests: the program's sounds go nowhere, and no audio
+// threads are left to end beside the leak check at exit.
+class SilentSounds : public SoundPort {
+public:
+  SilentSounds() { previous_ = SetSoundPort(this); }
+  ~SilentSounds() override { SetSoundPort(previous_); }
+  void PlayWarning() override {}
+  void Beep() override {}
+  void Preload(const std::u16string&) override {}
+  void PlayResource(const std::u16string&) override {}
+  bool PlayFile(const std::u16string&) override { return true; }
+
+private:
+  SoundPort* previous_;
 };
 
 // The record database, already running: the program's own pauses, and the
@@ -261,6 +278,7 @@ protected:
   }
 
   PrivateHome home;
+  SilentSounds sounds;
   ModalUi ui;
   QTimer asker;
   QTemporaryDir served;
