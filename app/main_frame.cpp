@@ -525,17 +525,12 @@ void CMainFrame::BuildMenusAndBars() {
     CommandHandler handler = e.handler;
     int id = e.id;
     connect(a, &QAction::triggered, this, [this, handler, id] {
-      if (BusyWait::Active()) {
-        // Not beneath a command that waits: after it.
-        BusyWait::Hold([self = QPointer<CMainFrame>(this), handler, id] {
-          if (!self || g_pMainFrame != self) return;
-          if (handler) handler(id);
-          if (g_pMainFrame == self) self->UpdateCommandUi();
-        });
-        return;
-      }
-      if (handler) handler(id);
-      if (g_pMainFrame == this) UpdateCommandUi();
+      // Not beneath a command that waits: after it.
+      BusyWait::RunOrHold([self = QPointer<CMainFrame>(this), handler, id] {
+        if (!self || g_pMainFrame != self) return;
+        if (handler) handler(id);
+        if (g_pMainFrame == self) self->UpdateCommandUi();
+      });
     });
     if (menu) menu->addAction(a);
     // Accelerators stay alive while the menu bar is hidden (full screen).
@@ -832,13 +827,9 @@ void CMainFrame::AddCompanionWindow(QWidget* window, WindowPlacement* placement)
 // ---- Events ------------------------------------------------------------------------------
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
-  if (BusyWait::Active()) {
-    // The program ends once the command waiting has returned.
+  if (BusyWait::HoldClose(this)) {
+    // Asked once the command waiting has returned.
     e->ignore();
-    QPointer<CMainFrame> self(this);
-    BusyWait::Hold([self] {
-      if (self) self->close();
-    });
     return;
   }
   if (g_AppMode == kModePreview) {
@@ -847,9 +838,11 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     return;
   }
   if (g_pDocument && !g_pDocument->SaveModified()) {
+    BusyWait::CloseRefused();
     e->ignore();
     return;
   }
+  BusyWait::WindowClosed();
   OnDestroy();
   e->accept();
 }
@@ -873,15 +866,13 @@ void CMainFrame::dropEvent(QDropEvent* e) {
   e->acceptProposedAction();
   if (urls.isEmpty() || !urls.front().isLocalFile()) return;
   // Handled once the drop has finished, so that questions and messages do
-  // not hold up the program the file came from.
+  // not hold up the program the file came from. A drop reaches the window
+  // during a wait too (it is no input to hold back): it takes its place
+  // among what is held now, so a close given after it comes after it.
   std::u16string path = urls.front().toLocalFile().toStdU16String();
-  // A drop reaches the window during a wait too (it is no input to hold
-  // back): it is then held like a command, and opens after the wait.
-  QTimer::singleShot(0, this, [path] {
-    BusyWait::RunOrHold([path] {
-      if (!g_pView) return;
-      HandleDroppedFile(path, [](const std::u16string& p) { return OpenRecordFile(g_pView, p); });
-    });
+  BusyWait::HoldDrop([path] {
+    if (!g_pView) return;
+    HandleDroppedFile(path, [](const std::u16string& p) { return OpenRecordFile(g_pView, p); });
   });
 }
 

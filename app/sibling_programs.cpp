@@ -2,17 +2,15 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include "app/narvo_doc.h"
 #include "output/clipboard_copy.h"
 #include "record/text.h"
 #include "record/ui_port.h"
 #include "settings/env.h"
+#include "view/busy_wait.h"
 #include "view/desktop_launch.h"
 #include "view/sounds.h"
 
@@ -35,12 +33,7 @@ public:
                          kMbOk | kMbIconError);
            }) == 0;
   }
-  void Wait(int milliseconds) override {
-    // Paint and timers go on; the user's input waits.
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
+  void Wait(int milliseconds) override { BusyWait::Pause(milliseconds); }
   void Raise(SiblingWindow) override {}
   void SendKey(SiblingWindow, SiblingKey) override {}
   void SendRegister(SiblingWindow) override {}
@@ -57,6 +50,8 @@ public:
 SiblingPort* g_pSiblingPort = nullptr;
 
 SiblingWindow FindOrLaunch(const char* windowClass, const std::u16string& program, bool waitCursor) {
+  // A close, a drop or a command given during the polls runs after the command.
+  BusyWait busy;
   SiblingPort& port = Siblings();
   SiblingWindow window = port.FindWindow(windowClass);
   if (!window) {

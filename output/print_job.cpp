@@ -16,6 +16,7 @@
 #include "output/print_page.h"
 #include "record/text.h"
 #include "record/ui_port.h"
+#include "view/busy_wait.h"
 #include "view/narvo_view.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -118,11 +119,14 @@ int PrintRecordOrPosition(CNarvoView* view, bool withDialog) {
   // file) the page is drawn once per copy.
   const int pages = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
 
+  // The window takes no input until the job ends, but the window system's
+  // close, a drop or a command still reach it between pages: held till then.
+  BusyWait busy;
   if (owner) owner->setEnabled(false);
   g_bPrintAbort = 0;
   g_pPrintAbortBox = new PrintAbortBox(owner);
   g_pPrintAbortBox->show();
-  QApplication::processEvents();
+  BusyWait::PumpWithInput();
 
   int result = 1;
   QPainter painter;
@@ -137,7 +141,7 @@ int PrintRecordOrPosition(CNarvoView* view, bool withDialog) {
       }
       // The record print starts further pages of its own as it needs them.
       const std::function<bool()> nextPage = [&] {
-        QApplication::processEvents();
+        BusyWait::PumpWithInput();
         return !g_bPrintAbort && printer.newPage();
       };
       DrawPrintPages(painter, true, widthMm, heightMm, painter.device()->logicalDpiX(),
@@ -151,9 +155,9 @@ int PrintRecordOrPosition(CNarvoView* view, bool withDialog) {
         result = 0;
         break;
       }
-      QApplication::processEvents();
+      BusyWait::PumpWithInput();
       PrintDevices().PageDone(page);
-      QApplication::processEvents();
+      BusyWait::PumpWithInput();
       if (g_bPrintAbort) break;
     }
     if (open && !painter.end()) {

@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include <utility>
 #include <vector>
@@ -11,10 +14,44 @@
 namespace {
 
 int g_depth = 0;
+// Set while a held close is being carried out, so that its close event is
+// not held once more.
+bool g_closing = false;
+bool g_closeRefused = false;
+bool g_windowClosed = false;
 
-std::vector<std::function<void()>>& Held() {
-  static std::vector<std::function<void()>> held;
+struct HeldAction {
+  std::function<void()> run;  // a command or a drop
+  QPointer<QWidget> close;    // or the window to close
+  bool isClose = false;
+};
+
+std::vector<HeldAction>& Held() {
+  static std::vector<HeldAction> held;
   return held;
+}
+
+// Runs one batch in order. A close that is accepted (a held one, or one a
+// held command made) or a window already gone ends it.
+void RunHeld(std::vector<HeldAction> batch) {
+  g_closeRefused = false;
+  g_windowClosed = false;
+  for (HeldAction& action : batch) {
+    if (g_windowClosed) return;
+    if (!action.isClose) {
+      action.run();
+      continue;
+    }
+    if (g_closeRefused) continue;
+    if (!action.close) {
+      BusyWait::WindowClosed();
+      return;
+    }
+    g_closing = true;
+    const bool closed = action.close->close();
+    g_closing = false;
+    if (closed) BusyWait::WindowClosed();
+  }
 }
 
 // Runs what was held when its deferred deletion comes. Qt delivers that only
@@ -29,13 +66,18 @@ public:
     if (s_pending == this) s_pending = nullptr;  // the application went first
   }
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::DeferredDelete) {
+    if (e->type() == QEvent::DeferredDelete && s_pending == this) {
       s_pending = nullptr;
-      std::vector<std::function<void()>> held = std::move(Held());
+      std::vector<HeldAction> batch = std::move(Held());
       Held().clear();
-      for (auto& command : held) command();
+      RunHeld(std::move(batch));
     }
     return QObject::event(e);
+  }
+  static void Schedule() {
+    if (s_pending) return;
+    s_pending = new Release(QCoreApplication::instance());
+    s_pending->deleteLater();
   }
   static inline Release* s_pending = nullptr;
 };
@@ -45,9 +87,7 @@ public:
 BusyWait::BusyWait() { ++g_depth; }
 
 BusyWait::~BusyWait() {
-  if (--g_depth > 0 || Release::s_pending) return;
-  Release::s_pending = new Release(QCoreApplication::instance());
-  Release::s_pending->deleteLater();
+  if (--g_depth == 0) Release::Schedule();
 }
 
 bool BusyWait::Active() { return g_depth > 0 || Release::s_pending; }
@@ -56,9 +96,36 @@ void BusyWait::Pump(int maxMs) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, maxMs);
 }
 
-void BusyWait::Hold(std::function<void()> command) { Held().push_back(std::move(command)); }
+void BusyWait::PumpWithInput(int maxMs) {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+}
+
+void BusyWait::Pause(int ms) {
+  BusyWait busy;
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 void BusyWait::RunOrHold(std::function<void()> command) {
-  if (Active()) Hold(std::move(command));
+  if (Active()) Held().push_back({std::move(command), nullptr, false});
   else command();
+}
+
+bool BusyWait::HoldClose(QWidget* window) {
+  if (g_closing || !Active()) return false;
+  Held().push_back({nullptr, window, true});
+  return true;
+}
+
+void BusyWait::CloseRefused() { g_closeRefused = true; }
+
+void BusyWait::WindowClosed() {
+  g_windowClosed = true;
+  Held().clear();
+}
+
+void BusyWait::HoldDrop(std::function<void()> open) {
+  Held().push_back({std::move(open), nullptr, false});
+  if (g_depth == 0) Release::Schedule();
 }

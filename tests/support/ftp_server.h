@@ -5,15 +5,16 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
+// A port nobody listens on (for a connection that must fail).
 inline int FreePort() {
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
@@ -26,21 +27,10 @@ inline int FreePort() {
   return ntohs(a.sin_port);
 }
 
-inline bool Accepts(int port) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(uint16_t(port));
-  bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(s);
-  return ok;
-}
-
 // A writable server whose data connections, once opened, are never read:
 // an upload to it stalls as on a server that hangs.
 inline constexpr char kStallingFtpServer[] = R"(
-import sys
+import socket, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, DTPHandler
 from pyftpdlib.servers import FTPServer
@@ -51,13 +41,13 @@ a = DummyAuthorizer()
 a.add_user('taro', 'secret', sys.argv[2], perm='elradfmwMT')
 FTPHandler.authorizer = a
 FTPHandler.dtp_handler = Stalling
-FTPServer(('127.0.0.1', int(sys.argv[1])), FTPHandler).serve_forever()
+FTPServer(socket.socket(fileno=int(sys.argv[1])), FTPHandler).serve_forever()
 )";
 
 // A writable server that takes the file and its new name but never answers
 // the goodbye (QUIT), holding the connection open.
 inline constexpr char kSilentGoodbyeFtpServer[] = R"(
-import sys
+import socket, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
@@ -67,103 +57,103 @@ class Silent(FTPHandler):
 a = DummyAuthorizer()
 a.add_user('taro', 'secret', sys.argv[2], perm='elradfmwMT')
 Silent.authorizer = a
-FTPServer(('127.0.0.1', int(sys.argv[1])), Silent).serve_forever()
+FTPServer(socket.socket(fileno=int(sys.argv[1])), Silent).serve_forever()
 )";
 
 // A server that takes each connection, says nothing for a second and drops it.
 inline constexpr char kDroppingFtpServer[] = R"(
 import socket, sys, time
-s = socket.socket()
-s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(('127.0.0.1', int(sys.argv[1])))
-s.listen(8)
+s = socket.socket(fileno=int(sys.argv[1]))
 while True:
     c, _ = s.accept()
     time.sleep(1)
     c.close()
 )";
 
-// Put before a pyftpdlib server that holds: each time the command named in
-// FTP_HOLD comes, it writes the name and a line end to the socket
-// FTP_HOLD_FD and reads one byte from it before it carries the command out
-// and answers.
-inline constexpr char kHoldingPrelude[] = R"(
-import os
+// pyftpdlib with the permissions argv[3]; each time a command named argv[4]
+// comes (e.g. STOR; "-" none), the server writes its name and a line end to
+// the socket argv[5] and reads one byte from it before it carries the
+// command out and answers.
+inline constexpr char kPlainFtpServer[] = R"(
+import os, socket, sys
+from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
-_hold, _fd = os.environ['FTP_HOLD'], int(os.environ['FTP_HOLD_FD'])
-_process = FTPHandler.process_command
-def _holding(self, cmd, *args, **kwargs):
-    if cmd == _hold:
-        os.write(_fd, (cmd + '\n').encode())
-        os.read(_fd, 1)
-    _process(self, cmd, *args, **kwargs)
-FTPHandler.process_command = _holding
+from pyftpdlib.servers import FTPServer
+class Holding(FTPHandler):
+    def pre_process_command(self, line, cmd, arg):
+        if cmd == sys.argv[4]:
+            gate = int(sys.argv[5])
+            os.write(gate, (cmd + '\n').encode())
+            os.read(gate, 1)
+        FTPHandler.pre_process_command(self, line, cmd, arg)
+a = DummyAuthorizer()
+a.add_user('taro', 'secret', sys.argv[2], perm=sys.argv[3])
+Holding.authorizer = a
+FTPServer(socket.socket(fileno=int(sys.argv[1])), Holding).serve_forever()
 )";
 
-// pyftpdlib serving `root` to user "taro" with password "secret". With
-// `hold` (a command such as "RNTO"), the server holds its answer to that
-// command each time it comes: it tells so on HeldFd(), one line, and goes
-// on after Release().
+// pyftpdlib serving `root` to user "taro" with password "secret".
 class FtpServer {
  public:
   enum Mode { kReadOnly, kWritable, kStalling, kSilentGoodbye, kDropping };
   FtpServer(const std::string& root, bool writable) : FtpServer(root, writable ? kWritable : kReadOnly) {}
-  FtpServer(const std::string& root, Mode mode, const std::string& hold = "") : port_(FreePort()) {
-    const std::string port = std::to_string(port_);
-    std::vector<const char*> args = {"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
-                                     port.c_str(), "-d", root.c_str(), "-u", "taro", "-P", "secret"};
-    const char* script = mode == kStalling         ? kStallingFtpServer
-                         : mode == kSilentGoodbye ? kSilentGoodbyeFtpServer
-                         : mode == kDropping      ? kDroppingFtpServer
-                                                  : nullptr;
-    if (script) args = {"/usr/bin/python3", "-c", script, port.c_str(), root.c_str()};
-    if (mode == kWritable) args.push_back("-w");
-    std::string held;
-    std::vector<std::string> env;
+  // With `held` (read-only or writable only), the server answers no command
+  // of that name until the test lets it through with Release; HeldFd tells
+  // when it holds one.
+  FtpServer(const std::string& root, Mode mode, const std::string& held = {}) {
+    // The server is handed a socket that already listens: no other program
+    // can take its port between the choice and the server's start, and a
+    // connection made before the server is up waits in the backlog.
+    const int listening = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listening, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(listening, 16);
+    socklen_t len = sizeof a;
+    getsockname(listening, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
     int ends[2] = {-1, -1};
-    if (!hold.empty() && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
-      held = std::string(kHoldingPrelude) +
-             (script ? script : "import runpy\nrunpy.run_module('pyftpdlib', run_name='__main__')\n");
-      args[1] = "-c";
-      args[2] = held.c_str();
-      env = {"FTP_HOLD=" + hold, "FTP_HOLD_FD=" + std::to_string(ends[1])};
-    }
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    args.push_back(nullptr);
+    if (!held.empty() && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) gateFd_ = ends[0];
     pid_ = fork();
     if (pid_ == 0) {
       // The server's own end stays open across the exec.
-      if (!env.empty()) fcntl(ends[1], F_SETFD, 0);
+      if (ends[1] >= 0) fcntl(ends[1], F_SETFD, 0);
+      const std::string dir = root, fd = std::to_string(listening), gate = std::to_string(ends[1]);
+      const char* script = mode == kStalling         ? kStallingFtpServer
+                           : mode == kSilentGoodbye ? kSilentGoodbyeFtpServer
+                           : mode == kDropping      ? kDroppingFtpServer
+                                                    : kPlainFtpServer;
+      std::vector<const char*> args = {"/usr/bin/python3", "-c", script, fd.c_str(), dir.c_str()};
+      if (script == kPlainFtpServer)
+        args.insert(args.end(), {mode == kWritable ? "elradfmwMT" : "elr", held.empty() ? "-" : held.c_str(),
+                                 gate.c_str()});
+      args.push_back(nullptr);
       freopen("/dev/null", "w", stderr);
-      execve(args[0], const_cast<char* const*>(args.data()), envp.data());
+      execv(args[0], const_cast<char* const*>(args.data()));
       _exit(127);
     }
-    if (!env.empty()) {
-      close(ends[1]);
-      holdFd_ = ends[0];
-    }
-    for (int i = 0; i < 100 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    close(listening);
+    if (ends[1] >= 0) close(ends[1]);
   }
   ~FtpServer() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
-    if (holdFd_ >= 0) close(holdFd_);
+    if (gateFd_ >= 0) close(gateFd_);
   }
   int Port() const { return port_; }
-  // Readable once the server holds an answer; a line names the command.
-  int HeldFd() const { return holdFd_; }
-  // Lets the server go on with the command it holds (safe from any thread;
-  // a server gone by then is no signal to the test).
-  void Release() const {
-    if (holdFd_ >= 0 && send(holdFd_, "x", 1, MSG_NOSIGNAL) != 1) std::perror("release");
+  // Readable each time the server holds a command; a line names it.
+  int HeldFd() const { return gateFd_; }
+  // Lets `count` held commands through, now or when they come (safe from
+  // any thread; a server gone by then is no signal to the test).
+  void Release(int count = 1) const {
+    const std::string bytes(size_t(count), 'g');
+    if (send(gateFd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) != ssize_t(bytes.size())) std::perror("ftp gate");
   }
 
  private:
-  int port_;
+  int port_ = 0;
   pid_t pid_ = -1;
-  int holdFd_ = -1;
+  int gateFd_ = -1;
 };
 
