@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -59,6 +60,9 @@ const std::string kSuspended = kPlain + "   4 中断         ( 0:00/00:00:04)\n"
 const std::string kResigned = kPlain + "   4 投了         ( 0:00/00:00:04)\n";
 // The start position bookmarked.
 const std::string kMarked = std::string(kHead).insert(kPlain.find("   1 "), "&開始\n");
+// A variation at move 3.
+const std::string kBranched = std::string(kHead).insert(kPlain.size() - 1, "+") +
+                              "\n変化：3手\n   3 １六歩(17)   ( 0:01/00:00:05)\n";
 
 class UnsavedChangesTest;
 using Change = std::function<void(UnsavedChangesTest&)>;
@@ -88,9 +92,13 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     g_bAutoEndDate = 1;     // 終了日時自動設定
     g_bAskReplayOnLoad = 0;
     g_nLoadPosition = 0;
-    SetFileDialog([this](CNarvoView*, FileDialogRequest&) {
+    SetFileDialog([this](CNarvoView*, FileDialogRequest& r) {
       ++fileDialogs;
-      return FileDialogResult{};  // cancelled
+      if (!r.save || saveAs.empty()) return FileDialogResult{};  // cancelled
+      r.fileName = saveAs.front().first;
+      r.filterIndex = saveAs.front().second;
+      saveAs.pop_front();
+      return FileDialogResult{1, 0};
     });
     SetSaveChoiceDialog([this](CNarvoView*, const std::u16string&) {
       ++saveChoices;
@@ -148,6 +156,10 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     ASSERT_TRUE(WriteFileBytes(folder + u"a.zrf", *row.file));
     ASSERT_EQ(OpenRecordFile(g_pView, folder + u"a.zrf"), 0);
     ASSERT_EQ(g_Record.changeCount, 0);
+    // Each way out starts as the first did.
+    for (const char16_t* other : {u"c.csa", u"c.gam"}) QFile::remove(QString::fromStdU16String(folder + other));
+    ui.answers.clear();
+    saveChoices = 0;
     row.change(*this);
     ASSERT_EQ(g_AppMode, kModeView);
   }
@@ -192,6 +204,8 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
   std::u16string folder;
   int fileDialogs = 0, saveChoices = 0;
   std::deque<int> choices;  // answers of the save dialog at a game's end
+  // Save As: the path and the type index the dialog comes back with.
+  std::deque<std::pair<std::u16string, int>> saveAs;
 };
 
 TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile) {
@@ -203,6 +217,10 @@ TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile
     SCOPED_TRACE(int(way));
     OpenAndChange(row);
     if (HasFatalFailure()) return;
+    // The caption marks a changed record that has a name.
+    if (g_szRecordFileName != g_szUntitled) {
+      EXPECT_EQ(g_pMainFrame->windowTitle().contains(u" *"_s), row.asks);
+    }
     const std::string kept = DumpRecord(g_Record);
     const std::u16string name = g_szRecordFileName;
     ui.boxes.clear();
@@ -360,7 +378,82 @@ const Row kRows[] = {
        t.Command(kCmdUndo);  // back to what the file held before that save
      },
      true, true},
+    {"VariationsSavedAsCsa", &kBranched,
+     [](UnsavedChangesTest& t) {
+       t.saveAs = {{t.folder + u"c.csa", 3}};
+       t.ui.answers = {kIdYes};  // CSA形式では分岐を保存できませんが、継続しますか？
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_szRecordFileName, u"c.csa");
+     },
+     true, false},
+    {"VariationMergedThenCsaOverwritten", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.saveAs = {{t.folder + u"c.csa", 3}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_Record.changeCount, 0);
+       QGuiApplication::clipboard()->setText(u"   1 ２六歩(27)\n   2 ８四歩(83)\n"_qs);
+       t.Command(kCmdMerge);
+       t.Command(kCmdFileSave);
+     },
+     true, false},
+    {"BookmarkSavedAsCsa", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkDialog(kCmdRegisterSiori);
+       t.saveAs = {{t.folder + u"c.csa", 3}};
+       t.Command(kCmdFileSaveAs);
+     },
+     true, false},
+    {"CommentSavedAsEnglish", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.saveAs = {{t.folder + u"c.gam", 5}};
+       t.Command(kCmdFileSaveAs);
+     },
+     true, false},
+    {"CommentSaveFailed", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.saveAs = {{t.folder + u"missing/c.zrf", 1}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(t.ui.boxes.back().text.rfind(u"棋譜保存エラー", 0), 0u);
+     },
+     true, true},
+    {"SavedChangedUndoneRedone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.Command(kCmdFileSave);
+       t.OkComment(u"もう一度");
+       t.Command(kCmdUndo);
+       ASSERT_EQ(g_Record.changeCount, 0);
+       t.Command(kCmdRedo);
+     },
+     true, true},
+    {"GameMovePlayedResignedNotSaved", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdGotoEnd);
+       t.Command(kCmdContinueGame);
+       t.DragOnBoard(83, 84);
+       ASSERT_EQ(GetLineLength(g_Record), 4);
+       t.Command(kCmdResign);
+       ASSERT_EQ(t.saveChoices, 1);
+     },
+     true, true},
     // Nothing that is not in the file.
+    {"CommentSavedAsCsa", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.saveAs = {{t.folder + u"c.csa", 3}};
+       t.Command(kCmdFileSaveAs);
+     },
+     false, false},
+    {"SavedChangedUndone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.Command(kCmdFileSave);
+       t.OkComment(u"もう一度");
+       t.Command(kCmdUndo);
+     },
+     false, true},
     {"GameEndedWithNoMove", &kPlain,
      [](UnsavedChangesTest& t) {
        t.Command(kCmdGotoEnd);
