@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/game_play.h"
 #include "app/file_commands.h"
 #include "app/main_frame.h"
 #include "app/narvo_app.h"
@@ -31,6 +34,8 @@
 #include "record/record_reader.h"
 #include "record/text.h"
 #include "settings/comment_dialogs_qt.h"
+#include "settings/new_game_sheet_qt.h"
+#include "settings/small_dialogs_qt.h"
 #include "settings/env.h"
 #include "tests/support/dialog_steps.h"
 #include "tests/support/qt_test_app.h"
@@ -77,7 +82,7 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-enum Way { kOpen, kDrop, kNext, kExit };
+enum Way { kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kExit };
 
 class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
  protected:
@@ -100,6 +105,10 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
       saveAs.pop_front();
       return FileDialogResult{1, 0};
     });
+    g_pRunNewGameSheet = [](CNarvoView*, NewGameValues&) {
+      ++newGameSheets;
+      return false;  // cancelled
+    };
     SetSaveChoiceDialog([this](CNarvoView*, const std::u16string&) {
       ++saveChoices;
       if (choices.empty()) return int(kSaveNot);
@@ -115,6 +124,7 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     }
     SetFileDialog(nullptr);
     SetSaveChoiceDialog(nullptr);
+    g_pRunNewGameSheet = RunNewGameSheet;
     app.reset();
     g_AppMode = kModeView;
   }
@@ -157,7 +167,7 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     ASSERT_EQ(OpenRecordFile(g_pView, folder + u"a.zrf"), 0);
     ASSERT_EQ(g_Record.changeCount, 0);
     // Each way out starts as the first did.
-    for (const char16_t* other : {u"c.csa", u"c.gam"}) QFile::remove(QString::fromStdU16String(folder + other));
+    for (const char16_t* other : {u"c.csa", u"c.gam", u"c.bod"}) QFile::remove(QString::fromStdU16String(folder + other));
     ui.answers.clear();
     saveChoices = 0;
     row.change(*this);
@@ -185,6 +195,26 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
       case kNext:
         Command(kCmdOpenNextFile);
         break;
+      case kRecent: {
+        CMainFrame::AddRecentFile(folder + u"b.zrf");
+        g_pMainFrame->UpdateCommandUi();
+        QMenu* list = g_pMainFrame->ActionFor(kCmdRecentFiles)->menu();
+        ASSERT_NE(list, nullptr);
+        emit list->aboutToShow();
+        ASSERT_FALSE(list->actions().isEmpty());
+        list->actions().front()->trigger();
+        break;
+      }
+      case kPaste:
+        QGuiApplication::clipboard()->setText(QString::fromStdString(kPlain));
+        Command(kCmdPaste);
+        break;
+      case kNewGame:
+        Command(kCmdNewGame);
+        break;
+      case kEdit:
+        Command(kCmdPositionEdit);
+        break;
       case kExit:
         Command(kCmdAppExit);
         break;
@@ -203,6 +233,7 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
   std::unique_ptr<CNarvoApp> app;
   std::u16string folder;
   int fileDialogs = 0, saveChoices = 0;
+  static inline int newGameSheets = 0;
   std::deque<int> choices;  // answers of the save dialog at a game's end
   // Save As: the path and the type index the dialog comes back with.
   std::deque<std::pair<std::u16string, int>> saveAs;
@@ -212,6 +243,7 @@ TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile
   const Row& row = GetParam();
   std::vector<Way> ways = {kOpen, kDrop};
   if (row.named) ways.push_back(kNext);
+  for (Way more : {kRecent, kPaste, kNewGame, kEdit}) ways.push_back(more);
   ways.push_back(kExit);  // last: without a question the program is gone
   for (Way way : ways) {
     SCOPED_TRACE(int(way));
@@ -226,6 +258,7 @@ TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile
     ui.boxes.clear();
     ui.answers = {kIdCancel};
     fileDialogs = 0;
+    newGameSheets = 0;
     Leave(way);
     if (row.asks) {
       ASSERT_EQ(SaveQuestions(), 1);
@@ -236,6 +269,8 @@ TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile
       EXPECT_EQ(DumpRecord(g_Record), kept);
       EXPECT_EQ(g_szRecordFileName, name);
       EXPECT_EQ(fileDialogs, 0);
+      EXPECT_EQ(newGameSheets, 0);
+      EXPECT_EQ(g_AppMode, kModeView);
       EXPECT_TRUE(g_pMainFrame->isVisible());
     } else {
       EXPECT_EQ(SaveQuestions(), 0);
@@ -243,6 +278,13 @@ TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile
         EXPECT_EQ(fileDialogs, 1);
       } else if (way == kExit) {
         EXPECT_FALSE(g_pMainFrame && g_pMainFrame->isVisible());
+      } else if (way == kPaste) {
+        EXPECT_EQ(g_szRecordFileName, g_szUntitled);
+      } else if (way == kNewGame) {
+        EXPECT_EQ(newGameSheets, 1);
+      } else if (way == kEdit) {
+        EXPECT_EQ(g_AppMode, kModeEdit);
+        Command(kCmdPositionEdit);
       } else {
         EXPECT_EQ(g_szRecordFileName, u"b.zrf");
       }
@@ -438,7 +480,44 @@ const Row kRows[] = {
        ASSERT_EQ(t.saveChoices, 1);
      },
      true, true},
+    {"TimeEdited", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdGotoEnd);
+       t.steps.Script({[](QDialog& d) {
+         static_cast<CTimeDlg&>(d).SecondsEdit()->SetText("9");
+         return DialogSteps::Ok(d);
+       }});
+       t.Command(kCmdEditTime);
+       ASSERT_EQ(g_Record.current->seconds, 9);
+     },
+     true, true},
+    {"PlayersSwapped", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.steps.Script({[](QDialog& d) {
+         static_cast<CPlayerProDlg&>(d).SwapButton()->click();
+         return DialogSteps::Ok(d);
+       }});
+       t.Command(kCmdPlayerNames);
+       ASSERT_EQ(g_Record.header.firstPlayer, u"乙");
+     },
+     true, true},
+    {"MovesSavedAsPosition", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.saveAs = {{t.folder + u"c.bod", 4}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_TRUE(QFile::exists(QString::fromStdU16String(t.folder + u"c.bod")));
+     },
+     true, true},
     // Nothing that is not in the file.
+    {"TimeOkUnchanged", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdGotoEnd);
+       t.OkDialog(kCmdEditTime);
+     },
+     false, true},
+    {"PlayersOkUnchanged", &kPlain, [](UnsavedChangesTest& t) { t.OkDialog(kCmdPlayerNames); }, false,
+     true},
     {"CommentSavedAsCsa", &kPlain,
      [](UnsavedChangesTest& t) {
        t.OkComment(u"書き直し");
