@@ -113,6 +113,8 @@ TEST_F(CsaTest, GoldenFilesAndRoundTrips) {
     SCOPED_TRACE(g.input);
     ASSERT_EQ(ReadCsaFile(DataPath(g.input)), 0);
     EXPECT_TRUE(ui.boxes.empty());
+    // Whatever a CSA file gives, a CSA file holds: saved back, nothing is left to save.
+    EXPECT_TRUE(CsaHoldsRecord(g_Record));
     EXPECT_EQ(Written(), DataBytes(g.golden));
     ExpectRoundTrip();
     // The golden file itself reads back to the same bytes.
