@@ -65,6 +65,9 @@ const std::string kSuspended = kPlain + "   4 中断         ( 0:00/00:00:04)\n"
 const std::string kResigned = kPlain + "   4 投了         ( 0:00/00:00:04)\n";
 // The start position bookmarked.
 const std::string kMarked = std::string(kHead).insert(kPlain.find("   1 "), "&開始\n");
+// A position alone: no names, no moves.
+const std::string kBare =
+    "#ZRF version=2.0 encoding=UTF-8\n手合割：平手　　\n手数----指手---------消費時間--\n";
 // A variation at move 3.
 const std::string kBranched = std::string(kHead).insert(kPlain.size() - 1, "+") +
                               "\n変化：3手\n   3 １六歩(17)   ( 0:01/00:00:05)\n";
@@ -167,7 +170,7 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     ASSERT_EQ(OpenRecordFile(g_pView, folder + u"a.zrf"), 0);
     ASSERT_EQ(g_Record.changeCount, 0);
     // Each way out starts as the first did.
-    for (const char16_t* other : {u"c.csa", u"c.gam", u"c.bod"}) QFile::remove(QString::fromStdU16String(folder + other));
+    for (const char16_t* other : {u"c.csa", u"c.gam", u"c.bod", u"c.txt"}) QFile::remove(QString::fromStdU16String(folder + other));
     ui.answers.clear();
     saveChoices = 0;
     row.change(*this);
@@ -509,7 +512,31 @@ const Row kRows[] = {
        ASSERT_TRUE(QFile::exists(QString::fromStdU16String(t.folder + u"c.bod")));
      },
      true, true},
+    {"SetUpSavedAsPositionWithoutItsPlayers", &kPlain,
+     [](UnsavedChangesTest& t) {
+       EditThen(t, kCmdEditChangeTurn);
+       t.saveAs = {{t.folder + u"c.bod", 4}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_szRecordFileName, u"c.bod");
+     },
+     true, false},
+    {"SetUpSavedAsEnglishPosition", &kBare,
+     [](UnsavedChangesTest& t) {
+       EditThen(t, kCmdEditChangeTurn);
+       t.saveAs = {{t.folder + u"c.txt", 6}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_szRecordFileName, u"c.txt");
+     },
+     true, false},
     // Nothing that is not in the file.
+    {"SetUpSavedAsPosition", &kBare,
+     [](UnsavedChangesTest& t) {
+       EditThen(t, kCmdEditChangeTurn);
+       t.saveAs = {{t.folder + u"c.bod", 4}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_szRecordFileName, u"c.bod");
+     },
+     false, false},
     {"TimeOkUnchanged", &kPlain,
      [](UnsavedChangesTest& t) {
        t.Command(kCmdGotoEnd);
