@@ -373,6 +373,11 @@ int SaveRecordAs(std::u16string& path, int index, bool& again) {
   SetCurrentFileName(path);
   SetRecordFolder(path);
   StampCurrentFile();
+  if (index == 5) {
+    // An English record is never read back: the record differs from its file.
+    MarkRecordUnchanged(g_Record);
+    NoteRecordChanged(g_Record);
+  }
   UpdateMainTitle();
   return 0;
 }

@@ -455,6 +455,13 @@ const Row kRows[] = {
        t.Command(kCmdFileSaveAs);
      },
      true, false},
+    {"SavedAsEnglishUnchanged", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.saveAs = {{t.folder + u"c.gam", 5}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_szRecordFileName, u"c.gam");
+     },
+     true, false},
     {"CommentSaveFailed", &kPlain,
      [](UnsavedChangesTest& t) {
        t.OkComment(u"書き直し");
