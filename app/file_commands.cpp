@@ -315,7 +315,7 @@ int SavePositionAs(std::u16string& path, int index, bool& again) {
     MarkRecordUnchanged(g_Record);
     // The file is now the record's, but what it cannot give back (an English
     // position is never read) is still to be saved.
-    if (index != 4 || !PositionFileHoldsRecord(g_Record, g_szBoardTextFormat)) NoteRecordChanged(g_Record);
+    if (index != 4 || !PositionFileHoldsRecord(g_Record, g_szBoardTextFormat, g_bSaveUtf8 != 0)) NoteRecordChanged(g_Record);
     UpdateMainTitle();
   }
   return 0;
@@ -729,7 +729,7 @@ int SaveFileOverwrite(CNarvoView* view) {
       // A position file holds no moves, bookmarks or header items: a record
       // it does not give back whole is still to be saved.
       MarkRecordUnchanged(g_Record);
-      if (!PositionFileHoldsRecord(g_Record, g_szBoardTextFormat)) NoteRecordChanged(g_Record);
+      if (!PositionFileHoldsRecord(g_Record, g_szBoardTextFormat, g_bSaveUtf8 != 0)) NoteRecordChanged(g_Record);
     }
     UpdateMainTitle();
     ClearUndoLabel();

@@ -402,26 +402,30 @@ TEST_F(ClipboardTextTest, APositionFileHoldsTheRecordOnlyWhenItReadsBackWhole) {
     const char* name;
     std::string text;
     const char16_t* tmpl;
+    bool utf8;
     bool held;
   };
   const Case kCases[] = {
-      {"the position alone", head + list, u"%d手数＝%n  %A  まで%c%*", true},
-      {"a start comment written", head + list + "*開始の一言\n", u"%d手数＝%n  %A  まで%c%*", true},
-      {"a start comment not written", head + list + "*開始の一言\n", u"%d%%*", false},
-      {"a player", head + "先手：甲\n" + list, u"%d%*", false},
-      {"a problem item", head + "作者：某\n" + list, u"%d%*", false},
-      {"a bookmark", head + list + "&開始\n", u"%d%*", false},
-      {"a move", head + list + "   1 ７六歩(77)   ( 0:03/00:00:03)\n", u"%d%*", false},
+      {"the position alone", head + list, u"%d手数＝%n  %A  まで%c%*", false, true},
+      {"a start comment written", head + list + "*開始の一言\n", u"%d手数＝%n  %A  まで%c%*", false, true},
+      {"a start comment not written", head + list + "*開始の一言\n", u"%d%%*", true, false},
+      {"a comment the code page cannot hold", head + list + "*笑顔\U0001F642\n", u"%d%*", false, false},
+      {"the same in UTF-8", head + list + "*笑顔\U0001F642\n", u"%d%*", true, true},
+      {"a player", head + "先手：甲\n" + list, u"%d%*", true, false},
+      {"a problem item", head + "作者：某\n" + list, u"%d%*", true, false},
+      {"a bookmark", head + list + "&開始\n", u"%d%*", true, false},
+      {"a move", head + list + "   1 ７六歩(77)   ( 0:03/00:00:03)\n", u"%d%*", true, false},
   };
   const std::u16string path = PathFromNative(::testing::TempDir()) + u"narvo_holds_" + IntToU16(::getpid()) + u".bod";
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(ReadRecordBytes(true, c.text), 0);
     g_szBoardTextFormat = c.tmpl;
-    EXPECT_EQ(PositionFileHoldsRecord(g_Record, g_szBoardTextFormat), c.held);
+    g_bSaveUtf8 = c.utf8;
+    EXPECT_EQ(PositionFileHoldsRecord(g_Record, g_szBoardTextFormat, c.utf8), c.held);
     const std::string before = DumpRecord(g_Record);
     ASSERT_EQ(WritePositionFile(path, u"題"), 0);
-    ASSERT_EQ(ReadRecordFile(true, path), 0);
+    ASSERT_EQ(ReadRecordFile(c.utf8, path), 0);
     EXPECT_EQ(DumpRecord(g_Record) == before, c.held) << before << "\n--\n" << DumpRecord(g_Record);
   }
   std::filesystem::remove(PathToNative(path));
