@@ -535,7 +535,23 @@ const Row kRows[] = {
        ASSERT_EQ(g_szRecordFileName, u"c.txt");
      },
      true, false},
+    {"PastedThenUndone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       QGuiApplication::clipboard()->setText(u"   1 ２六歩(27)\n   2 ８四歩(83)\n"_qs);
+       t.Command(kCmdPaste);
+       ASSERT_EQ(g_Record.changeCount, 0);
+       t.Command(kCmdUndo);  // the file's record, but no longer under its name
+       ASSERT_EQ(GetLineLength(g_Record), 3);
+     },
+     true, false},
     // Nothing that is not in the file.
+    {"MergeUndone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       QGuiApplication::clipboard()->setText(u"   1 ２六歩(27)\n   2 ８四歩(83)\n"_qs);
+       t.Command(kCmdMerge);
+       t.Command(kCmdUndo);
+     },
+     false, true},
     {"SetUpSavedAsPosition", &kBare,
      [](UnsavedChangesTest& t) {
        EditThen(t, kCmdEditChangeTurn);
