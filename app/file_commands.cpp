@@ -24,6 +24,7 @@
 #include "app/undo.h"
 #include "app/wait_cursor.h"
 #include "record/board.h"
+#include "record/clipboard_text.h"
 #include "record/csa.h"
 #include "record/datetime.h"
 #include "record/record.h"
@@ -358,6 +359,9 @@ int SavePositionAs(std::u16string& path, int index, bool& again) {
     SetRecordFolder(path);
     StampCurrentFile();
     MarkRecordUnchanged(g_Record);
+    // The file is now the record's, but what it cannot give back (an English
+    // position is never read) is still to be saved.
+    if (index != 4 || !PositionFileHoldsRecord(g_Record, g_szBoardTextFormat, g_bSaveUtf8 != 0)) NoteRecordChanged(g_Record);
     UpdateMainTitle();
   }
   return 0;
@@ -415,6 +419,11 @@ int SaveRecordAs(std::u16string& path, int index, bool& again) {
   SetCurrentFileName(path);
   SetRecordFolder(path);
   StampCurrentFile();
+  if (index == 5) {
+    // An English record is never read back: the record differs from its file.
+    MarkRecordUnchanged(g_Record);
+    NoteRecordChanged(g_Record);
+  }
   UpdateMainTitle();
   return 0;
 }
@@ -763,8 +772,10 @@ int SaveFileOverwrite(CNarvoView* view) {
     } else {
       ShowStatus(FormatU16(u"局面ファイル(%s)を出力しました。", g_szRecordFilePath.c_str()));
       StampCurrentFile();
-      // A position file holds no moves: a record with moves is not kept by it.
-      if (GetLineLength(g_Record) == 0) MarkRecordUnchanged(g_Record);
+      // A position file holds no moves, bookmarks or header items: a record
+      // it does not give back whole is still to be saved.
+      MarkRecordUnchanged(g_Record);
+      if (!PositionFileHoldsRecord(g_Record, g_szBoardTextFormat, g_bSaveUtf8 != 0)) NoteRecordChanged(g_Record);
     }
     UpdateMainTitle();
     ClearUndoLabel();

@@ -715,6 +715,20 @@ int ExpandPositionTemplate(RecordTextFile& file, bool utf8, std::u16string_view 
   return file.Failed() ? 2 : 0;
 }
 
+bool PositionFileHoldsRecord(const GameRecord& record, std::u16string_view tmpl, bool utf8) {
+  const RecordNode* root = record.pool;
+  if (!root || root->firstChild || record.bookmarkCount > 0 || !(record.header == RecordHeader{})) return false;
+  if (!root->comment) return true;
+  size_t replaced = 0;
+  if (!utf8) Utf16ToAnsi(root->comment, &replaced);
+  if (replaced > 0) return false;
+  for (size_t i = 0; i + 1 < tmpl.size(); ++i) {
+    if (tmpl[i] != u'%') continue;
+    if (tmpl[++i] == u'*') return true;  // "%%" is skipped whole
+  }
+  return false;
+}
+
 int WritePositionFile(std::u16string_view path, std::u16string_view recordTitle) {
   RecordTextFile file;
   const bool utf8 = g_bSaveUtf8 != 0;

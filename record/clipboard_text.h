@@ -101,5 +101,10 @@ std::u16string FormatSfen(const BoardState& board);
 // writer's codes give it, then the side-to-move line. 0, 2 a write failed,
 // -1 the file cannot be created.
 int WritePositionFile(std::u16string_view path, std::u16string_view recordTitle);
+// Whether the position file the template writes (in UTF-8 or the code page)
+// gives the whole record back: a position without moves, bookmarks or header
+// items, whose start comment, if any, the template writes (%*) and the
+// encoding holds.
+bool PositionFileHoldsRecord(const GameRecord& record, std::u16string_view tmpl, bool utf8);
 // The same into an open output: 0 or 2.
 int ExpandPositionTemplate(RecordTextFile& file, bool utf8, std::u16string_view recordTitle);

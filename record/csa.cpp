@@ -603,11 +603,38 @@ int WriteCsaText(RecordTextFile& file) {
   return WriteCsaMoves(file);
 }
 
+bool CsaHoldsRecord(const GameRecord& record) {
+  if (record.bookmarkCount > 0 || HasVariations(record)) return false;
+  const RecordHeader& h = record.header;
+  for (const std::u16string* kept : {&h.firstPlayer, &h.secondPlayer, &h.event, &h.place, &h.startTime,
+                                     &h.endTime, &h.timeLimit, &h.opening})
+    if (OneLine(*kept) != *kept) return false;
+  for (const std::u16string* dropped :
+       {&h.title, &h.timeUsed, &h.publishedIn, &h.problemNumber, &h.problemName, &h.author, &h.magazine,
+        &h.publishedDate, &h.source, &h.completeness, &h.category, &h.award, &h.moveCount, &h.notes,
+        &h.firstShortName, &h.secondShortName})
+    if (!dropped->empty()) return false;
+  for (const std::u16string& item : h.userItems)
+    if (!item.empty()) return false;
+  if (!record.pool) return true;
+  for (const RecordNode* nd = record.pool->firstChild; nd; nd = nd->firstChild) {
+    if (!IsEndNode(*nd)) continue;
+    // The writer stops at the end: what follows it, or an end without a word, is not written.
+    return !nd->firstChild && !CsaEndWord(nd->to, nd->piece & kSenteBit ? kSente : kGote).empty();
+  }
+  return true;
+}
+
 int WriteCsaFile(std::u16string_view path) {
   RecordTextFile file;
   if (!file.Open(path, false)) return -1;
   int result = WriteCsaText(file);
   if (file.Close() != 0) result = 2;
-  if (result == 0) MarkRecordUnchanged(g_Record);
+  if (result == 0) {
+    MarkRecordSavedTo(file);
+    // The file now stands for the record but lacks part of it, which is
+    // still to be saved: the record differs from its file.
+    if (!CsaHoldsRecord(g_Record)) NoteRecordChanged(g_Record);
+  }
   return result;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 class RecordTextFile;
+struct GameRecord;
 struct RecordNode;
 
 // Piece letters by code without side: 1 FU .. 8 OU, 9 TO, 10 NY, 11 NK,
@@ -40,9 +41,14 @@ int ParseCsaPositionLine(std::u16string_view line);
 // settled). 0, or -1 for a bad entry or more pieces than a kind has.
 int ParseCsaHand(std::u16string_view line);
 
+// Whether a CSA file holds the whole record: no variations, no bookmarks,
+// nothing after the main line's end (which has a CSA word), and only header
+// items that CSA has, each on one line.
+bool CsaHoldsRecord(const GameRecord& record);
 // Writes the record as a CSA file: 0; -1 the file cannot be created; 2 a
 // write failed (the change counter is left as it was). On success the
-// change counter becomes 0.
+// change counter becomes 0 when the file holds the whole record; otherwise
+// the record counts as changed against the file, which lacks a part.
 int WriteCsaFile(std::u16string_view path);
 // The same into an open output; 0, or 2 when a write failed. The change
 // counter is left alone.

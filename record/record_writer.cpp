@@ -61,6 +61,7 @@ void RecordTextFile::Start(bool utf8) {
   failed_ = false;
   utf8_ = utf8;
   used_ = 0;
+  replaced_ = 0;
   pending_.clear();
   if (bytes_.capacity() < t_spareBuffer.capacity()) bytes_.swap(t_spareBuffer);
   // The byte-order mark tells other programs the file is UTF-8.
@@ -102,7 +103,7 @@ void RecordTextFile::Grow(size_t n) const {
 
 void RecordTextFile::ConvertPending() const {
   if (pending_.empty()) return;
-  const std::string ansi = Utf16ToAnsi(pending_);
+  const std::string ansi = Utf16ToAnsi(pending_, &replaced_);
   std::memcpy(Reserve(ansi.size()), ansi.data(), ansi.size());
   used_ += ansi.size();
   pending_.clear();
@@ -137,8 +138,10 @@ int RecordTextFile::Write(std::u16string_view text, bool utf8) {
     // Halves of a pair written by two calls stay two characters, as they
     // would converted call by call.
     if (!text.empty() && IsLowSurrogate(text[0]) && !pending_.empty() &&
-        IsHighSurrogate(pending_.back()))
+        IsHighSurrogate(pending_.back())) {
       pending_.back() = u'?';
+      ++replaced_;
+    }
     written = AnsiLength(text) + int(std::count(text.begin(), text.end(), u'\n'));
     for (char16_t c : text) {
       if (c == u'\n') pending_.push_back(u'\r');
@@ -668,12 +671,18 @@ int WriteZrfText(bool utf8, RecordTextFile& file) {
   return file.Failed() ? 2 : 0;
 }
 
+void MarkRecordSavedTo(const RecordTextFile& file) {
+  MarkRecordUnchanged(g_Record);
+  // A character written as '?' is not in the file: the record differs from it.
+  if (file.Replaced() > 0) NoteRecordChanged(g_Record);
+}
+
 int WriteZrfRecord(bool utf8, std::u16string_view path) {
   RecordTextFile file;
   if (!file.Open(path, utf8)) return -1;
   int result = WriteZrfText(utf8, file);
   if (file.Close() != 0) result = 2;
-  if (result == 0) MarkRecordUnchanged(g_Record);
+  if (result == 0) MarkRecordSavedTo(file);
   return result;
 }
 
@@ -801,6 +810,6 @@ int WriteZr2File(bool utf8, std::u16string_view path) {
   if (utf8) WriteRecordText(utf8, file, u"#ZR2 version=2.0 encoding=UTF-8\n");
   int result = WriteZr2Record(file, utf8, false);
   if (file.Close() != 0) result = 2;
-  if (result == 0) MarkRecordUnchanged(g_Record);
+  if (result == 0) MarkRecordSavedTo(file);
   return result;
 }

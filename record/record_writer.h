@@ -33,6 +33,12 @@ public:
   bool IsOpen() const { return file_.IsOpen() || memory_; }
   bool IsUtf8() const { return utf8_; }
   bool Failed() const { return failed_; }
+  // Characters the code page could not hold, written as '?': the file then
+  // holds less than the text given to it.
+  size_t Replaced() const {
+    ConvertPending();
+    return replaced_;
+  }
 
   // Writes the text, UTF-8 when utf8 is set, else in code page 932. The
   // number of bytes written, or -1 when the write failed.
@@ -90,6 +96,7 @@ private:
   mutable std::string bytes_;
   mutable size_t used_ = 0;
   mutable std::u16string pending_;
+  mutable size_t replaced_ = 0;
   std::u16string formatted_;  // reused by WriteFormatV
 };
 
@@ -103,8 +110,13 @@ int WriteRecordText(bool utf8, RecordTextFile& file, const char16_t* format, ...
 // file, which makes its own CR of each LF. The number of bytes written, or -1.
 int WriteCrLfText(RecordTextFile& file, std::u16string_view text, bool utf8);
 
-// The whole record in ZRF to a new file at path. 0 written (the change
-// counter becomes 0); -1 the file cannot be created; 2 a write failed (the
+// After the whole record was written to the file it is now kept in: the
+// record is as that file (change counter 0), unless the file could not hold
+// all its characters, which are then still to be saved.
+void MarkRecordSavedTo(const RecordTextFile& file);
+
+// The whole record in ZRF to a new file at path. 0 written (marked saved, as
+// MarkRecordSavedTo); -1 the file cannot be created; 2 a write failed (the
 // change counter stays as it was).
 int WriteZrfRecord(bool utf8, std::u16string_view path);
 // The same into an open output (undo snapshots, clipboard, tests): 0 or 2.
@@ -117,7 +129,7 @@ int WriteZrfText(bool utf8, RecordTextFile& file);
 // write failed. The file stays open and the change counter is left alone.
 int WriteZr2Record(RecordTextFile& file, bool utf8, bool noTurn);
 // A whole ZR2 file: created, the format line in UTF-8 mode, WriteZr2Record,
-// closed. 0 (the change counter becomes 0), -1 cannot be created, 2 a write
+// closed. 0 (marked saved, as MarkRecordSavedTo), -1 cannot be created, 2 a write
 // failed.
 int WriteZr2File(bool utf8, std::u16string_view path);
 

@@ -283,11 +283,14 @@ std::u16string AnsiToUtf16(std::string_view bytes) {
   return out;
 }
 
-std::string Utf16ToAnsi(std::u16string_view text) {
+std::string Utf16ToAnsi(std::u16string_view text, size_t* replaced) {
   std::string out;
   iconv_t cd = Converter(true);
   if (cd == (iconv_t)-1) {
-    for (char16_t c : text) out.push_back(c < 0x80 ? char(c) : '?');
+    for (char16_t c : text) {
+      out.push_back(c < 0x80 ? char(c) : '?');
+      if (c >= 0x80 && replaced) ++*replaced;
+    }
     return out;
   }
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -314,6 +317,7 @@ std::string Utf16ToAnsi(std::u16string_view text) {
         if (next >= 0xDC00 && next <= 0xDFFF) skip = 4;
       }
       out.push_back('?');
+      if (replaced) ++*replaced;
       in += skip;
       inLeft -= skip < inLeft ? skip : inLeft;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);

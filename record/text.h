@@ -20,8 +20,9 @@ std::string Utf16ToUtf8(std::u16string_view text, bool withBom = false);
 
 // Code page 932 bytes to UTF-16; a sequence that is not CP932 becomes U+FFFD.
 std::u16string AnsiToUtf16(std::string_view bytes);
-// UTF-16 to code page 932; a character CP932 cannot hold becomes '?'.
-std::string Utf16ToAnsi(std::u16string_view text);
+// UTF-16 to code page 932; a character CP932 cannot hold becomes '?', and
+// is counted in *replaced when given.
+std::string Utf16ToAnsi(std::u16string_view text, size_t* replaced = nullptr);
 
 // Plain ASCII/UTF-8 literal to UTF-16, for building texts from narrow pieces.
 inline std::u16string U16(std::string_view utf8) { return Utf8ToUtf16(utf8); }

@@ -8,10 +8,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/game_play.h"
 #include "app/file_commands.h"
 #include "app/main_frame.h"
 #include "app/narvo_app.h"
@@ -30,6 +34,8 @@
 #include "record/record_reader.h"
 #include "record/text.h"
 #include "settings/comment_dialogs_qt.h"
+#include "settings/new_game_sheet_qt.h"
+#include "settings/small_dialogs_qt.h"
 #include "settings/env.h"
 #include "tests/support/dialog_steps.h"
 #include "tests/support/qt_test_app.h"
@@ -59,6 +65,12 @@ const std::string kSuspended = kPlain + "   4 中断         ( 0:00/00:00:04)\n"
 const std::string kResigned = kPlain + "   4 投了         ( 0:00/00:00:04)\n";
 // The start position bookmarked.
 const std::string kMarked = std::string(kHead).insert(kPlain.find("   1 "), "&開始\n");
+// A position alone: no names, no moves.
+const std::string kBare =
+    "#ZRF version=2.0 encoding=UTF-8\n手合割：平手　　\n手数----指手---------消費時間--\n";
+// A variation at move 3.
+const std::string kBranched = std::string(kHead).insert(kPlain.size() - 1, "+") +
+                              "\n変化：3手\n   3 １六歩(17)   ( 0:01/00:00:05)\n";
 
 class UnsavedChangesTest;
 using Change = std::function<void(UnsavedChangesTest&)>;
@@ -73,7 +85,7 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-enum Way { kOpen, kDrop, kNext, kExit };
+enum Way { kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kExit };
 
 class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
  protected:
@@ -88,10 +100,18 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     g_bAutoEndDate = 1;     // 終了日時自動設定
     g_bAskReplayOnLoad = 0;
     g_nLoadPosition = 0;
-    SetFileDialog([this](CNarvoView*, FileDialogRequest&) {
+    SetFileDialog([this](CNarvoView*, FileDialogRequest& r) {
       ++fileDialogs;
-      return FileDialogResult{};  // cancelled
+      if (!r.save || saveAs.empty()) return FileDialogResult{};  // cancelled
+      r.fileName = saveAs.front().first;
+      r.filterIndex = saveAs.front().second;
+      saveAs.pop_front();
+      return FileDialogResult{1, 0};
     });
+    g_pRunNewGameSheet = [](CNarvoView*, NewGameValues&) {
+      ++newGameSheets;
+      return false;  // cancelled
+    };
     SetSaveChoiceDialog([this](CNarvoView*, const std::u16string&) {
       ++saveChoices;
       if (choices.empty()) return int(kSaveNot);
@@ -107,6 +127,7 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     }
     SetFileDialog(nullptr);
     SetSaveChoiceDialog(nullptr);
+    g_pRunNewGameSheet = RunNewGameSheet;
     app.reset();
     g_AppMode = kModeView;
   }
@@ -148,6 +169,10 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     ASSERT_TRUE(WriteFileBytes(folder + u"a.zrf", *row.file));
     ASSERT_EQ(OpenRecordFile(g_pView, folder + u"a.zrf"), 0);
     ASSERT_EQ(g_Record.changeCount, 0);
+    // Each way out starts as the first did.
+    for (const char16_t* other : {u"c.csa", u"c.gam", u"c.bod", u"c.txt"}) QFile::remove(QString::fromStdU16String(folder + other));
+    ui.answers.clear();
+    saveChoices = 0;
     row.change(*this);
     ASSERT_EQ(g_AppMode, kModeView);
   }
@@ -173,6 +198,26 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
       case kNext:
         Command(kCmdOpenNextFile);
         break;
+      case kRecent: {
+        CMainFrame::AddRecentFile(folder + u"b.zrf");
+        g_pMainFrame->UpdateCommandUi();
+        QMenu* list = g_pMainFrame->ActionFor(kCmdRecentFiles)->menu();
+        ASSERT_NE(list, nullptr);
+        emit list->aboutToShow();
+        ASSERT_FALSE(list->actions().isEmpty());
+        list->actions().front()->trigger();
+        break;
+      }
+      case kPaste:
+        QGuiApplication::clipboard()->setText(QString::fromStdString(kPlain));
+        Command(kCmdPaste);
+        break;
+      case kNewGame:
+        Command(kCmdNewGame);
+        break;
+      case kEdit:
+        Command(kCmdPositionEdit);
+        break;
       case kExit:
         Command(kCmdAppExit);
         break;
@@ -191,23 +236,32 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
   std::unique_ptr<CNarvoApp> app;
   std::u16string folder;
   int fileDialogs = 0, saveChoices = 0;
+  static inline int newGameSheets = 0;
   std::deque<int> choices;  // answers of the save dialog at a game's end
+  // Save As: the path and the type index the dialog comes back with.
+  std::deque<std::pair<std::u16string, int>> saveAs;
 };
 
 TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile) {
   const Row& row = GetParam();
   std::vector<Way> ways = {kOpen, kDrop};
   if (row.named) ways.push_back(kNext);
+  for (Way more : {kRecent, kPaste, kNewGame, kEdit}) ways.push_back(more);
   ways.push_back(kExit);  // last: without a question the program is gone
   for (Way way : ways) {
     SCOPED_TRACE(int(way));
     OpenAndChange(row);
     if (HasFatalFailure()) return;
+    // The caption marks a changed record that has a name.
+    if (g_szRecordFileName != g_szUntitled) {
+      EXPECT_EQ(g_pMainFrame->windowTitle().contains(u" *"_s), row.asks);
+    }
     const std::string kept = DumpRecord(g_Record);
     const std::u16string name = g_szRecordFileName;
     ui.boxes.clear();
     ui.answers = {kIdCancel};
     fileDialogs = 0;
+    newGameSheets = 0;
     Leave(way);
     if (row.asks) {
       ASSERT_EQ(SaveQuestions(), 1);
@@ -218,6 +272,8 @@ TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile
       EXPECT_EQ(DumpRecord(g_Record), kept);
       EXPECT_EQ(g_szRecordFileName, name);
       EXPECT_EQ(fileDialogs, 0);
+      EXPECT_EQ(newGameSheets, 0);
+      EXPECT_EQ(g_AppMode, kModeView);
       EXPECT_TRUE(g_pMainFrame->isVisible());
     } else {
       EXPECT_EQ(SaveQuestions(), 0);
@@ -225,6 +281,13 @@ TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile
         EXPECT_EQ(fileDialogs, 1);
       } else if (way == kExit) {
         EXPECT_FALSE(g_pMainFrame && g_pMainFrame->isVisible());
+      } else if (way == kPaste) {
+        EXPECT_EQ(g_szRecordFileName, g_szUntitled);
+      } else if (way == kNewGame) {
+        EXPECT_EQ(newGameSheets, 1);
+      } else if (way == kEdit) {
+        EXPECT_EQ(g_AppMode, kModeEdit);
+        Command(kCmdPositionEdit);
       } else {
         EXPECT_EQ(g_szRecordFileName, u"b.zrf");
       }
@@ -360,7 +423,166 @@ const Row kRows[] = {
        t.Command(kCmdUndo);  // back to what the file held before that save
      },
      true, true},
+    {"VariationsSavedAsCsa", &kBranched,
+     [](UnsavedChangesTest& t) {
+       t.saveAs = {{t.folder + u"c.csa", 3}};
+       t.ui.answers = {kIdYes};  // CSA形式では分岐を保存できませんが、継続しますか？
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_szRecordFileName, u"c.csa");
+     },
+     true, false},
+    {"VariationMergedThenCsaOverwritten", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.saveAs = {{t.folder + u"c.csa", 3}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_Record.changeCount, 0);
+       QGuiApplication::clipboard()->setText(u"   1 ２六歩(27)\n   2 ８四歩(83)\n"_qs);
+       t.Command(kCmdMerge);
+       t.Command(kCmdFileSave);
+     },
+     true, false},
+    {"BookmarkSavedAsCsa", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkDialog(kCmdRegisterSiori);
+       t.saveAs = {{t.folder + u"c.csa", 3}};
+       t.Command(kCmdFileSaveAs);
+     },
+     true, false},
+    {"CommentSavedAsEnglish", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.saveAs = {{t.folder + u"c.gam", 5}};
+       t.Command(kCmdFileSaveAs);
+     },
+     true, false},
+    {"SavedAsEnglishUnchanged", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.saveAs = {{t.folder + u"c.gam", 5}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_szRecordFileName, u"c.gam");
+     },
+     true, false},
+    {"CommentSaveFailed", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.saveAs = {{t.folder + u"missing/c.zrf", 1}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(t.ui.boxes.back().text.rfind(u"棋譜保存エラー", 0), 0u);
+     },
+     true, true},
+    {"SavedChangedUndoneRedone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.Command(kCmdFileSave);
+       t.OkComment(u"もう一度");
+       t.Command(kCmdUndo);
+       ASSERT_EQ(g_Record.changeCount, 0);
+       t.Command(kCmdRedo);
+     },
+     true, true},
+    {"GameMovePlayedResignedNotSaved", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdGotoEnd);
+       t.Command(kCmdContinueGame);
+       t.DragOnBoard(83, 84);
+       ASSERT_EQ(GetLineLength(g_Record), 4);
+       t.Command(kCmdResign);
+       ASSERT_EQ(t.saveChoices, 1);
+     },
+     true, true},
+    {"TimeEdited", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdGotoEnd);
+       t.steps.Script({[](QDialog& d) {
+         static_cast<CTimeDlg&>(d).SecondsEdit()->SetText("9");
+         return DialogSteps::Ok(d);
+       }});
+       t.Command(kCmdEditTime);
+       ASSERT_EQ(g_Record.current->seconds, 9);
+     },
+     true, true},
+    {"PlayersSwapped", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.steps.Script({[](QDialog& d) {
+         static_cast<CPlayerProDlg&>(d).SwapButton()->click();
+         return DialogSteps::Ok(d);
+       }});
+       t.Command(kCmdPlayerNames);
+       ASSERT_EQ(g_Record.header.firstPlayer, u"乙");
+     },
+     true, true},
+    {"MovesSavedAsPosition", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.saveAs = {{t.folder + u"c.bod", 4}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_TRUE(QFile::exists(QString::fromStdU16String(t.folder + u"c.bod")));
+     },
+     true, true},
+    {"SetUpSavedAsPositionWithoutItsPlayers", &kPlain,
+     [](UnsavedChangesTest& t) {
+       EditThen(t, kCmdEditChangeTurn);
+       t.saveAs = {{t.folder + u"c.bod", 4}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_szRecordFileName, u"c.bod");
+     },
+     true, false},
+    {"SetUpSavedAsEnglishPosition", &kBare,
+     [](UnsavedChangesTest& t) {
+       EditThen(t, kCmdEditChangeTurn);
+       t.saveAs = {{t.folder + u"c.txt", 6}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_szRecordFileName, u"c.txt");
+     },
+     true, false},
+    {"PastedThenUndone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       QGuiApplication::clipboard()->setText(u"   1 ２六歩(27)\n   2 ８四歩(83)\n"_qs);
+       t.Command(kCmdPaste);
+       ASSERT_EQ(g_Record.changeCount, 0);
+       t.Command(kCmdUndo);  // the file's record, but no longer under its name
+       ASSERT_EQ(GetLineLength(g_Record), 3);
+     },
+     true, false},
     // Nothing that is not in the file.
+    {"MergeUndone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       QGuiApplication::clipboard()->setText(u"   1 ２六歩(27)\n   2 ８四歩(83)\n"_qs);
+       t.Command(kCmdMerge);
+       t.Command(kCmdUndo);
+     },
+     false, true},
+    {"SetUpSavedAsPosition", &kBare,
+     [](UnsavedChangesTest& t) {
+       EditThen(t, kCmdEditChangeTurn);
+       t.saveAs = {{t.folder + u"c.bod", 4}};
+       t.Command(kCmdFileSaveAs);
+       ASSERT_EQ(g_szRecordFileName, u"c.bod");
+     },
+     false, false},
+    {"TimeOkUnchanged", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.Command(kCmdGotoEnd);
+       t.OkDialog(kCmdEditTime);
+     },
+     false, true},
+    {"PlayersOkUnchanged", &kPlain, [](UnsavedChangesTest& t) { t.OkDialog(kCmdPlayerNames); }, false,
+     true},
+    {"CommentSavedAsCsa", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.saveAs = {{t.folder + u"c.csa", 3}};
+       t.Command(kCmdFileSaveAs);
+     },
+     false, false},
+    {"SavedChangedUndone", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       t.Command(kCmdFileSave);
+       t.OkComment(u"もう一度");
+       t.Command(kCmdUndo);
+     },
+     false, true},
     {"GameEndedWithNoMove", &kPlain,
      [](UnsavedChangesTest& t) {
        t.Command(kCmdGotoEnd);

@@ -393,6 +393,44 @@ TEST_F(ClipboardTextTest, PositionFilesByteForByteAndReadBack) {
   EXPECT_EQ(WritePositionFile(u"/nonexistent-dir/x.bod", u""), -1);
 }
 
+// A position file stands for the record exactly when it reads back as the
+// same record; what it cannot give back must leave the record changed.
+TEST_F(ClipboardTextTest, APositionFileHoldsTheRecordOnlyWhenItReadsBackWhole) {
+  const std::string head = "#ZRF version=2.0 encoding=UTF-8\n手合割：平手　　\n";
+  const std::string list = "手数----指手---------消費時間--\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char16_t* tmpl;
+    bool utf8;
+    bool held;
+  };
+  const Case kCases[] = {
+      {"the position alone", head + list, u"%d手数＝%n  %A  まで%c%*", false, true},
+      {"a start comment written", head + list + "*開始の一言\n", u"%d手数＝%n  %A  まで%c%*", false, true},
+      {"a start comment not written", head + list + "*開始の一言\n", u"%d%%*", true, false},
+      {"a comment the code page cannot hold", head + list + "*笑顔\U0001F642\n", u"%d%*", false, false},
+      {"the same in UTF-8", head + list + "*笑顔\U0001F642\n", u"%d%*", true, true},
+      {"a player", head + "先手：甲\n" + list, u"%d%*", true, false},
+      {"a problem item", head + "作者：某\n" + list, u"%d%*", true, false},
+      {"a bookmark", head + list + "&開始\n", u"%d%*", true, false},
+      {"a move", head + list + "   1 ７六歩(77)   ( 0:03/00:00:03)\n", u"%d%*", true, false},
+  };
+  const std::u16string path = PathFromNative(::testing::TempDir()) + u"narvo_holds_" + IntToU16(::getpid()) + u".bod";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(ReadRecordBytes(true, c.text), 0);
+    g_szBoardTextFormat = c.tmpl;
+    g_bSaveUtf8 = c.utf8;
+    EXPECT_EQ(PositionFileHoldsRecord(g_Record, g_szBoardTextFormat, c.utf8), c.held);
+    const std::string before = DumpRecord(g_Record);
+    ASSERT_EQ(WritePositionFile(path, u"題"), 0);
+    ASSERT_EQ(ReadRecordFile(c.utf8, path), 0);
+    EXPECT_EQ(DumpRecord(g_Record) == before, c.held) << before << "\n--\n" << DumpRecord(g_Record);
+  }
+  std::filesystem::remove(PathToNative(path));
+}
+
 // The position file's comment wraps by what the file holds, as the record
 // files' comments do: bytes in the code page, UTF-16 units in UTF-8.
 TEST_F(ClipboardTextTest, PositionFileCommentsWrapAsTheRecordFilesDo) {

@@ -113,6 +113,8 @@ TEST_F(CsaTest, GoldenFilesAndRoundTrips) {
     SCOPED_TRACE(g.input);
     ASSERT_EQ(ReadCsaFile(DataPath(g.input)), 0);
     EXPECT_TRUE(ui.boxes.empty());
+    // Whatever a CSA file gives, a CSA file holds: saved back, nothing is left to save.
+    EXPECT_TRUE(CsaHoldsRecord(g_Record));
     EXPECT_EQ(Written(), DataBytes(g.golden));
     ExpectRoundTrip();
     // The golden file itself reads back to the same bytes.
@@ -455,6 +457,50 @@ TEST_F(CsaTest, FilesThatCannotBeOpenedCreatedOrWritten) {
   std::string bytes;
   ASSERT_TRUE(ReadFileBytes(path, bytes));
   EXPECT_EQ(bytes, Written());
+}
+
+// A saved file that holds less than the record leaves it changed against
+// that file; one that holds all of it leaves it unchanged.
+TEST_F(CsaTest, ASaveClearsTheChangeCountOnlyWhenTheFileHoldsTheWholeRecord) {
+  const std::string head =
+      "#ZRF version=2.0 encoding=UTF-8\n手合割：平手　　\n先手：甲\n後手：乙\n"
+      "手数----指手---------消費時間--\n*初手から\n";
+  const std::string moves =
+      "   1 ７六歩(77)   ( 0:03/00:00:03)\n   2 ３四歩(33)   ( 0:04/00:00:04)\n";
+  const std::string branched =
+      "   1 ７六歩(77)   ( 0:03/00:00:03)\n   2 ３四歩(33)   ( 0:04/00:00:04)+\n"
+      "\n変化：2手\n   2 ８四歩(83)   ( 0:01/00:00:04)\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    void (*edit)(RecordHeader&);
+    bool held;
+  };
+  const Case kCases[] = {
+      {"moves, comments and CSA's items", head + moves, [](RecordHeader& h) { h.event = u"棋戦"; }, true},
+      {"a variation", head + branched, nullptr, false},
+      {"a bookmark", head + "&開始\n" + moves, nullptr, false},
+      {"a title", head + moves, [](RecordHeader& h) { h.title = u"表題"; }, false},
+      {"a short name", head + moves, [](RecordHeader& h) { h.firstShortName = u"甲"; }, false},
+      {"a user item", head + moves, [](RecordHeader& h) { h.userItems[4] = u"五"; }, false},
+      {"a problem item", head + moves, [](RecordHeader& h) { h.author = u"作者"; }, false},
+      {"an item of two lines", head + moves, [](RecordHeader& h) { h.place = u"一行目\n二行目"; }, false},
+  };
+  const std::u16string path = PathFromNative(::testing::TempDir() + "csa_holds.csa");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(ReadRecordBytes(true, c.text), 0);
+    if (c.edit) c.edit(g_Record.header);
+    NoteRecordChanged(g_Record);
+    EXPECT_EQ(CsaHoldsRecord(g_Record), c.held);
+    ASSERT_EQ(WriteCsaFile(path), 0);
+    EXPECT_EQ(g_Record.changeCount == 0, c.held);
+  }
+  // Unchanged before the save, yet not held by the file: changed after it.
+  ASSERT_EQ(ReadRecordBytes(true, head + branched), 0);
+  ASSERT_EQ(g_Record.changeCount, 0);
+  ASSERT_EQ(WriteCsaFile(path), 0);
+  EXPECT_NE(g_Record.changeCount, 0);
 }
 
 TEST_F(CsaTest, AFullRecordEndsTheRead) {

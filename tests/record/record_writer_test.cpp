@@ -7,6 +7,7 @@
 #include <string>
 
 #include "record/board.h"
+#include "record/csa.h"
 #include "record/header.h"
 #include "record/notation.h"
 #include "record/record.h"
@@ -203,6 +204,36 @@ TEST_F(RecordWriterTest, SavingResetsTheChangeCounterOnlyWhenTheFileIsWritten) {
   const std::string before = DumpRecord(g_Record);
   ASSERT_EQ(ReadRecordFile(false, PathFromNative(dir + "/saved.zrf")), 0);
   EXPECT_EQ(DumpRecord(g_Record), before);
+}
+
+// A character the code page cannot hold is written as '?': such a file is
+// not the record, which stays changed against it; the same text in UTF-8,
+// or without that character, leaves it saved.
+TEST_F(RecordWriterTest, ASaveThatCannotHoldACharacterLeavesTheRecordChanged) {
+  Play({{"７六歩(77)", 1}, {"３四歩(33)", 2}});
+  Rewind();
+  const std::u16string path = PathFromNative(::testing::TempDir() + "/lossy.rec");
+  struct Case {
+    const char* name;
+    int (*write)(const std::u16string&);
+  };
+  const Case kWriters[] = {
+      {"ZRF", [](const std::u16string& p) { return WriteZrfRecord(false, p); }},
+      {"ZR2", [](const std::u16string& p) { return WriteZr2File(false, p); }},
+      {"CSA", [](const std::u16string& p) { return WriteCsaFile(p); }},
+      {"ZRF in UTF-8", [](const std::u16string& p) { return WriteZrfRecord(true, p); }},
+  };
+  for (const Case& c : kWriters) {
+    SCOPED_TRACE(c.name);
+    const bool utf8 = std::string_view(c.name).ends_with("UTF-8");
+    for (const char16_t* comment : {u"笑顔で\U0001F642", u"笑顔で"}) {
+      FreeNodeComment(g_Record, g_Record.Root());
+      ASSERT_EQ(AppendComment(g_Record, 0, comment), 0);
+      ASSERT_EQ(c.write(path), 0);
+      const bool held = utf8 || std::u16string_view(comment).size() == 3;
+      EXPECT_EQ(g_Record.changeCount == 0, held) << Utf16ToUtf8(comment);
+    }
+  }
 }
 
 TEST_F(RecordWriterTest, OutputFileConvertsLineEndsAndEncodings) {
