@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QLabel>
 #include <QPushButton>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -67,9 +68,17 @@ public:
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &ColumnFitter::Fit);
     QHeaderView* header = tree->header();
+    // The widths the user set in an earlier opening (of either dialog) hold.
+    for (auto w = UserWidths().cbegin(); w != UserWidths().cend(); ++w) {
+      if (w.key() >= header->count()) continue;
+      header->resizeSection(w.key(), w.value());
+      userSized_.insert(w.key());
+    }
     header->viewport()->installEventFilter(this);
-    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
-      if (mouseHeld_ && !fitting_) userSized_.insert(column);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+      if (!mouseHeld_ || fitting_) return;
+      userSized_.insert(column);
+      UserWidths().insert(column, width);
     });
     QAbstractItemModel* model = tree->model();
     connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFitter::Later);
@@ -103,6 +112,10 @@ protected:
   }
 
 private:
+  static QHash<int, int>& UserWidths() {
+    static QHash<int, int> widths;
+    return widths;
+  }
   void Fit() {
     fitting_ = true;
     for (int column = 1; column < tree_->header()->count(); ++column)

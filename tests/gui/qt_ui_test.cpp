@@ -347,3 +347,63 @@ TEST(QtUi, TheOpenDialogKeepsAColumnTheUserWidened) {
   r.filterIndex = 1;
   RunFileDialog(nullptr, r);
 }
+
+namespace {
+
+// A width the user set holds in another folder, and in the next opening of
+// the open dialog and of the save dialog, which fit the other columns still.
+TEST(QtUi, AColumnTheUserWidenedHoldsInAnotherFolderAndTheNextOpenings) {
+  EnsureQtApp();
+  ASSERT_TRUE(InstallJapaneseQtTranslation());
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  ASSERT_TRUE(QDir(root.path()).mkdir(u"sub"_s));
+  for (const char* name : {"a.zrf", "b.dovu", "sub/c.zrf"}) {
+    QFile f(root.path() + u'/' + QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  constexpr int kSizeColumn = 1;
+  int widened = 0;
+  for (const bool save : {false, false, true}) {
+    SCOPED_TRACE(widened == 0 ? "first opening" : save ? "save dialog" : "next opening");
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      struct Closer {
+        QFileDialog* dialog;
+        ~Closer() { dialog->reject(); }
+      } closer{dialog};
+      auto* tree = dialog->findChild<QTreeView*>();
+      ASSERT_NE(tree, nullptr);
+      QHeaderView* header = tree->header();
+      ExpectColumnsHold(tree, {u"a.zrf"_s, u"b.dovu"_s, u"sub"_s});
+      if (::testing::Test::HasFatalFailure()) return;
+      FlushZeroTimers();
+      if (widened != 0) {
+        EXPECT_EQ(header->sectionSize(kSizeColumn), widened);
+        return;
+      }
+      const int fitted = header->sectionSize(kSizeColumn);
+      widened = fitted + 150;
+      const int edge = header->sectionViewportPosition(kSizeColumn) + fitted - 1;
+      const int y = header->height() / 2;
+      QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+      QTest::mouseMove(header->viewport(), QPoint(edge + 150, y));
+      QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 150, y));
+      ASSERT_EQ(header->sectionSize(kSizeColumn), widened);
+      dialog->setDirectory(root.path() + u"/sub"_s);
+      ExpectColumnsHold(tree, {u"c.zrf"_s});
+      FlushZeroTimers();
+      EXPECT_EQ(header->sectionSize(kSizeColumn), widened);
+    });
+    FileDialogRequest r;
+    r.folder = root.path().toStdU16String();
+    r.filters = OpenFileFilters();
+    r.filterIndex = 1;
+    r.save = save;
+    RunFileDialog(nullptr, r);
+    ASSERT_NE(widened, 0);
+  }
+}
+
+}  // namespace
