@@ -13,6 +13,7 @@
 #include "record/text.h"
 #include "record/ui_port.h"
 #include "settings/env.h"
+#include "view/busy_wait.h"
 #include "view/desktop_launch.h"
 #include "view/sounds.h"
 
@@ -36,7 +37,9 @@ public:
            }) == 0;
   }
   void Wait(int milliseconds) override {
-    // Paint and timers go on; the user's input waits.
+    // Paint and timers go on; the user's input waits, and so does a box
+    // (the sibling's own failure among them) until the command is done.
+    BusyWait busy;
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

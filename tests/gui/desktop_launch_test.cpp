@@ -8,6 +8,8 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QUrl>
 #include <QFile>
 #include <QPushButton>
@@ -255,6 +257,24 @@ TEST_F(DesktopLaunchTest, ProgramsThatEndAtOnceWithAnErrorAreTold) {
       EXPECT_EQ(Boxes(), status == 0 ? u"" : c.lead(name) + name + u" が終了コード 3 で終了しました。|");
     }
   }
+}
+
+// A sibling program that ends with an error while the program waits for its
+// window is told once that wait is over, not in a box beneath it under the
+// wait cursor.
+TEST_F(DesktopLaunchTest, ASiblingsFailureIsToldAfterTheWaitForIt) {
+  g_szProblemDbProgram = PathFromNative(StandIn("tool", 3));
+  // As the program runs a command: from its event loop.
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    LaunchProblemDb(nullptr);
+    EXPECT_EQ(Boxes(), u"") << "told while the program still waited";
+    loop.quit();
+  });
+  loop.exec();
+  Settle();
+  const std::u16string name = g_szProblemDbProgram;
+  EXPECT_EQ(Boxes(), u"起動に失敗しました。(" + name + u")" + name + u" が終了コード 3 で終了しました。|");
 }
 
 // Whatever this program holds open (a file, a lock, a socket, or a pipe it
