@@ -117,6 +117,7 @@ std::u16string OpenerFailureReason(const std::string& opener, int startError, in
   const std::u16string name = U16(opener);
   if (startError == ENOENT) return FormatU16(u"%s がインストールされていません。", name.c_str());
   if (startError == E2BIG) return u"渡す内容が長過ぎます。";
+  if (startError == EACCES) return FormatU16(u"%s に実行の権限がありません。", name.c_str());
   if (startError != 0) return FormatU16(u"%s を起動できませんでした。(エラー %d)", name.c_str(), startError);
   std::u16string why;
   switch (status) {

@@ -154,7 +154,7 @@ const Place kPlaces[] = {
 
 TEST_F(DesktopLaunchTest, EachHandOffTellsWhatCouldNotBeOpenedAndWhy) {
   struct Outcome {
-    int status;             // the stand-in's; -1: no opener at all
+    int status;             // the stand-in's; -1: no opener at all, -2: one that may not run
     const char16_t* why3;   // the reason for xdg-open
     const char16_t* whyMail;
   };
@@ -165,6 +165,7 @@ TEST_F(DesktopLaunchTest, EachHandOffTellsWhatCouldNotBeOpenedAndWhy) {
       {4, u"開く操作に失敗しました。(xdg-open の終了コード 4)", u"開く操作に失敗しました。(xdg-email の終了コード 4)"},
       {7, u"xdg-open が終了コード 7 で終了しました。", u"xdg-email が終了コード 7 で終了しました。"},
       {-1, u"xdg-open がインストールされていません。", u"xdg-email がインストールされていません。"},
+      {-2, u"xdg-open に実行の権限がありません。", u"xdg-email に実行の権限がありません。"},
   };
   for (const Place& p : kPlaces) {
     for (const Outcome& o : outcomes) {
@@ -173,6 +174,9 @@ TEST_F(DesktopLaunchTest, EachHandOffTellsWhatCouldNotBeOpenedAndWhy) {
       ui.warnings = 0;
       if (o.status >= 0) {
         StandIn(p.opener, o.status);
+      } else if (o.status == -2) {
+        chmod(StandIn(p.opener, 0).c_str(), 0644);
+        OnlyStandIns();
       } else {
         std::remove((bin + "/" + p.opener).c_str());
         OnlyStandIns();
