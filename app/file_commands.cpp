@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QHash>
 #include <QSet>
@@ -75,8 +76,8 @@ public:
       userSized_.insert(w.key());
     }
     header->viewport()->installEventFilter(this);
-    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-      if (!mouseHeld_ || fitting_) return;
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int width) {
+      if (!mouseHeld_ || fitting_ || width == 0 || header->isSectionHidden(column)) return;
       userSized_.insert(column);
       UserWidths().insert(column, width);
     });
@@ -101,13 +102,15 @@ public:
   }
 
 protected:
-  // A width set while a button is down on the header is the user's: a drag
-  // of an edge or a double click on it.
+  // A width set while the left button is down on the header is the user's:
+  // a drag of an edge or a double click on it. A right press opens the
+  // header's menu, which takes its release: a column it hides or shows
+  // again is not sized by the user.
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-      mouseHeld_ = true;
-    else if (event->type() == QEvent::MouseButtonRelease)
-      mouseHeld_ = false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+      return false;
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) mouseHeld_ = type != QEvent::MouseButtonRelease;
     return false;
   }
 
