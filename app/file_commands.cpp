@@ -12,7 +12,9 @@
 #include <QHeaderView>
 #include <QTreeView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -68,9 +70,17 @@ public:
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &ColumnFitter::Fit);
     QHeaderView* header = tree->header();
+    // The widths the user set in an earlier opening (of either dialog) hold.
+    for (auto w = UserWidths().cbegin(); w != UserWidths().cend(); ++w) {
+      if (w.key() >= header->count()) continue;
+      header->resizeSection(w.key(), w.value());
+      userSized_.insert(w.key());
+    }
     header->viewport()->installEventFilter(this);
-    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
-      if (mouseHeld_ && !fitting_) userSized_.insert(column);
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int width) {
+      if (!mouseHeld_ || fitting_ || width == 0 || header->isSectionHidden(column)) return;
+      userSized_.insert(column);
+      UserWidths().insert(column, width);
     });
     QAbstractItemModel* model = tree->model();
     connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFitter::Later);
@@ -93,17 +103,23 @@ public:
   }
 
 protected:
-  // A width set while a button is down on the header is the user's: a drag
-  // of an edge or a double click on it.
+  // A width set while the left button is down on the header is the user's:
+  // a drag of an edge or a double click on it. A right press opens the
+  // header's menu, which takes its release: a column it hides or shows
+  // again is not sized by the user.
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-      mouseHeld_ = true;
-    else if (event->type() == QEvent::MouseButtonRelease)
-      mouseHeld_ = false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+      return false;
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) mouseHeld_ = type != QEvent::MouseButtonRelease;
     return false;
   }
 
 private:
+  static QHash<int, int>& UserWidths() {
+    static QHash<int, int> widths;
+    return widths;
+  }
   void Fit() {
     fitting_ = true;
     for (int column = 1; column < tree_->header()->count(); ++column)

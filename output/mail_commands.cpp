@@ -1,6 +1,5 @@
 #include "output/mail_commands.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,11 +100,8 @@ void WriteAutomaticMailFile(int which) {
 // or ended with an error (status).
 int StartMailProgram(const std::vector<std::string>& args, int& startError, int& status) {
   constexpr int kWaitMs = 3000;
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
   pid_t pid;
-  startError = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  startError = SpawnProgram(args[0], std::vector<std::string>(args.begin() + 1, args.end()), pid);
   status = 0;
   if (startError != 0) return -1;
   QElapsedTimer waited;

@@ -137,18 +137,18 @@ void SetControlText(QWidget* control, const QString& text) {
 
 }  // namespace
 
-void SelectOpeningText(QWidget& dialog) {
-  QWidget* first = dialog.focusWidget();
+void SelectOpeningText(QWidget& area) {
+  QWidget* first = area.focusWidget();
   if (!first) {
-    for (QWidget* w = dialog.nextInFocusChain(); w && w != &dialog; w = w->nextInFocusChain()) {
-      if (w->window() != &dialog || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
-          !w->isVisibleTo(&dialog))
+    for (QWidget* w = area.nextInFocusChain(); w && w != &area; w = w->nextInFocusChain()) {
+      if (!area.isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
+          !w->isVisibleTo(&area))
         continue;
       // Any other first control is left to the window system, which may
       // prefer the default button.
       if (!LineEditOf(w)) return;
       w->setFocus(Qt::OtherFocusReason);
-      first = dialog.focusWidget();
+      first = w;
       break;
     }
   }

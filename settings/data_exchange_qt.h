@@ -26,10 +26,10 @@ std::u16string DxMaxCharsMessage(int count);       // "%1 文字以内で入力�
 // least one digit, nothing else, within int. false when the text fails.
 bool DxParseInt(const QString& text, int& value);
 
-// As a dialog opens, the edit box that takes the focus first (the one
-// given it, else the first in the tab order) has its text selected whole,
-// so that typing replaces what was filled in.
-void SelectOpeningText(QWidget& dialog);
+// As a dialog (or a sheet's opening page) opens, the edit box that takes
+// the focus first (the one given it, else the first in the tab order) has
+// its text selected whole, so that typing replaces what was filled in.
+void SelectOpeningText(QWidget& area);
 
 // An edit with up-down arrows. The arrows (buttons, keys, wheel) move the
 // number within the spin range, by `first` per step and by `later` once a

@@ -152,5 +152,7 @@ void CProSheet::showEvent(QShowEvent* event) {
     int y = std::max(0, f.center().y() - s.height() / 2);
     move(x, y);
   }
+  // The opening page's first box, not the tab strip, takes the typing.
+  if (current_ >= 0) SelectOpeningText(*Page(current_));
   QDialog::showEvent(event);
 }

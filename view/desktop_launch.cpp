@@ -49,8 +49,8 @@ void Deliver(std::function<void()> report) {
 
 }  // namespace
 
-int StartWatchedProgram(const std::string& program, const std::vector<std::string>& arguments,
-                        int watchMs, std::function<void(int status)> failed) {
+int SpawnProgram(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid) {
+  if (program.empty()) return ENOENT;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -66,10 +66,22 @@ int StartWatchedProgram(const std::string& program, const std::vector<std::strin
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = 0;
-  const int error =
-      program.empty() ? ENOENT : posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+  // Only the standard three go along: a browser or editor that outlives
+  // this program must not hold its files, locks, sockets or the pipes it
+  // was started with open.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  const int error = posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
+  return error;
+}
+
+int StartWatchedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                        int watchMs, std::function<void(int status)> failed) {
+  pid_t pid = 0;
+  const int error = SpawnProgram(program, arguments, pid);
   if (error != 0) return error;
   MakeReceiver();
   ++g_running;
@@ -105,6 +117,7 @@ std::u16string OpenerFailureReason(const std::string& opener, int startError, in
   const std::u16string name = U16(opener);
   if (startError == ENOENT) return FormatU16(u"%s がインストールされていません。", name.c_str());
   if (startError == E2BIG) return u"渡す内容が長過ぎます。";
+  if (startError == EACCES) return FormatU16(u"%s に実行の権限がありません。", name.c_str());
   if (startError != 0) return FormatU16(u"%s を起動できませんでした。(エラー %d)", name.c_str(), startError);
   std::u16string why;
   switch (status) {

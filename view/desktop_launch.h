@@ -4,9 +4,17 @@
 // own, so the window never waits, and an error it ends with is told on the
 // window's thread once no command is waiting beneath it.
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
+
+// Starts program (a path, or a name looked up in PATH) with arguments, each
+// one whole, without a shell and with only the standard input, output and
+// error of this program's descriptors. 0 or the system's error number; the
+// caller reaps pid.
+int SpawnProgram(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid);
 
 // Starts program (a path, or a name looked up in PATH) with arguments, each
 // one whole. 0 when it started, else the system's error number (ENOENT: no

@@ -8,12 +8,16 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QUrl>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -66,6 +70,17 @@ class DesktopLaunchTest : public ::testing::Test {
     chmod(path.c_str(), 0755);
     std::remove((bin + "/args").c_str());
     return path;
+  }
+  // A program in the stand-ins' folder that lists the descriptors it was
+  // given, with what each one refers to.
+  void DescriptorLister(const std::string& name) {
+    const std::string path = bin + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fprintf(f, "#!/bin/sh\nls -l /proc/$$/fd/ > '%s/fds.part'\nmv '%s/fds.part' '%s/fds'\n", bin.c_str(),
+                 bin.c_str(), bin.c_str());
+    std::fclose(f);
+    chmod(path.c_str(), 0755);
+    std::remove((bin + "/fds").c_str());
   }
   // Only the stand-ins' folder is searched: an opener not put there is missing.
   void OnlyStandIns() { setenv("PATH", bin.c_str(), 1); }
@@ -139,7 +154,7 @@ const Place kPlaces[] = {
 
 TEST_F(DesktopLaunchTest, EachHandOffTellsWhatCouldNotBeOpenedAndWhy) {
   struct Outcome {
-    int status;             // the stand-in's; -1: no opener at all
+    int status;             // the stand-in's; -1: no opener at all, -2: one that may not run
     const char16_t* why3;   // the reason for xdg-open
     const char16_t* whyMail;
   };
@@ -150,6 +165,7 @@ TEST_F(DesktopLaunchTest, EachHandOffTellsWhatCouldNotBeOpenedAndWhy) {
       {4, u"開く操作に失敗しました。(xdg-open の終了コード 4)", u"開く操作に失敗しました。(xdg-email の終了コード 4)"},
       {7, u"xdg-open が終了コード 7 で終了しました。", u"xdg-email が終了コード 7 で終了しました。"},
       {-1, u"xdg-open がインストールされていません。", u"xdg-email がインストールされていません。"},
+      {-2, u"xdg-open に実行の権限がありません。", u"xdg-email に実行の権限がありません。"},
   };
   for (const Place& p : kPlaces) {
     for (const Outcome& o : outcomes) {
@@ -158,6 +174,9 @@ TEST_F(DesktopLaunchTest, EachHandOffTellsWhatCouldNotBeOpenedAndWhy) {
       ui.warnings = 0;
       if (o.status >= 0) {
         StandIn(p.opener, o.status);
+      } else if (o.status == -2) {
+        chmod(StandIn(p.opener, 0).c_str(), 0644);
+        OnlyStandIns();
       } else {
         std::remove((bin + "/" + p.opener).c_str());
         OnlyStandIns();
@@ -242,6 +261,72 @@ TEST_F(DesktopLaunchTest, ProgramsThatEndAtOnceWithAnErrorAreTold) {
       EXPECT_EQ(Boxes(), status == 0 ? u"" : c.lead(name) + name + u" が終了コード 3 で終了しました。|");
     }
   }
+}
+
+// A sibling program that ends with an error while the program waits for its
+// window is told once that wait is over, not in a box beneath it under the
+// wait cursor.
+TEST_F(DesktopLaunchTest, ASiblingsFailureIsToldAfterTheWaitForIt) {
+  g_szProblemDbProgram = PathFromNative(StandIn("tool", 3));
+  // As the program runs a command: from its event loop.
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    LaunchProblemDb(nullptr);
+    EXPECT_EQ(Boxes(), u"") << "told while the program still waited";
+    loop.quit();
+  });
+  loop.exec();
+  Settle();
+  const std::u16string name = g_szProblemDbProgram;
+  EXPECT_EQ(Boxes(), u"起動に失敗しました。(" + name + u")" + name + u" が終了コード 3 で終了しました。|");
+}
+
+// Whatever this program holds open (a file, a lock, a socket, or a pipe it
+// was started with) stays its own: a browser or mail program started for it
+// outlives it and must not keep those open.
+TEST_F(DesktopLaunchTest, HandedProgramsGetNoneOfTheProgramsDescriptors) {
+  const std::string held = bin + "/held-open";
+  const int fd = ::open(held.c_str(), O_WRONLY | O_CREAT, 0600);  // no close-on-exec
+  ASSERT_GE(fd, 0);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const QString heldPipe = QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(pipeFds[0]));
+  const std::u16string record = g_szProgramFolder + u"a.zrf";
+  QFile(QString::fromStdU16String(record)).open(QIODevice::WriteOnly);
+  struct Door {
+    const char* name;
+    const char* program;
+    std::function<void()> run;
+  };
+  const Door doors[] = {
+      {"F1", "xdg-open", [] { CNarvoApp().OnHelp(); }},
+      {"tool menu", "tool",
+       [this] {
+         g_szToolCommand[1] = PathFromNative(bin + "/tool");
+         RunToolMenu(1);
+       }},
+      {"attachment mail", "xdg-email",
+       [&record] {
+         g_szRecordFilePath = record;
+         g_Record.changeCount = 0;
+         SendRecordByMapiMail(nullptr);
+       }},
+  };
+  for (const Door& d : doors) {
+    SCOPED_TRACE(d.name);
+    DescriptorLister(d.program);
+    d.run();
+    Settle();
+    QFile f(QString::fromStdString(bin + "/fds"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString fds = QString::fromUtf8(f.readAll());
+    EXPECT_FALSE(fds.contains(u"held-open"_s)) << fds.toStdString();
+    EXPECT_FALSE(fds.contains(heldPipe)) << fds.toStdString();
+  }
+  EXPECT_EQ(Boxes(), u"");
+  ::close(fd);
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
 }
 
 }  // namespace

@@ -207,7 +207,8 @@ protected:
     ::chmod((home.path() + u"/run"_s).toLocal8Bit().constData(), 0700);
   }
   // The program on the session's display, in a home of the test's own.
-  void Start(QProcess& program, const XSession& x, const QStringList& args, const QString& pathFirst = {}) {
+  void Start(QProcess& program, const XSession& x, const QStringList& args, const QString& pathFirst = {},
+             bool leaksCount = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!pathFirst.isEmpty()) env.insert(u"PATH"_s, pathFirst + u':' + env.value(u"PATH"_s));
     env.insert(u"DISPLAY"_s, x.Display());
@@ -217,7 +218,14 @@ protected:
     env.insert(u"XDG_DATA_HOME"_s, home.path() + u"/data"_s);
     env.insert(u"XDG_CONFIG_HOME"_s, home.path() + u"/config"_s);
     // A display that goes away may leave memory behind: only real faults count.
-    env.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0:halt_on_error=1:abort_on_error=1"_s);
+    env.insert(u"ASAN_OPTIONS"_s, leaksCount ? u"detect_leaks=1:halt_on_error=1:abort_on_error=1"_s
+                                             : u"detect_leaks=0:halt_on_error=1:abort_on_error=1"_s);
+    if (leaksCount) {
+      // The session bus library keeps a buffer to the end: not ours.
+      QFile suppressions(home.path() + u"/lsan.supp"_s);
+      if (suppressions.open(QIODevice::WriteOnly)) suppressions.write("leak:libdbus-1.so\n");
+      env.insert(u"LSAN_OPTIONS"_s, u"suppressions="_s + suppressions.fileName());
+    }
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(home.path());
     program.start(QString::fromUtf8(NARVO_PROGRAM), args);
@@ -370,6 +378,54 @@ TEST_F(DesktopX11Test, AHelpPageThatCannotBeOpenedIsTold) {
   x.Close(main);
   ASSERT_TRUE(program.waitForFinished(30000));
   EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The program is closed while the opener it started still runs: it ends at
+// once and cleanly, the opener runs on, and its later failure tells nothing.
+TEST_F(DesktopX11Test, AnOpenerStillRunningDoesNotHoldTheProgramsEnd) {
+  const QString bin = home.path() + u"/bin"_s;
+  ASSERT_TRUE(QDir().mkpath(bin));
+  const std::string b = bin.toStdString();
+  {
+    // Holds until the test writes its exit status into its own pipe.
+    QFile f(bin + u"/xdg-open"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\ncd '" + b + "'\nmkfifo go.$$\ntouch started.$$\nread status < go.$$\ntouch ended.$$\n" +
+             "exit $status\n").c_str());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  XSession x(true);
+  ASSERT_TRUE(x.Ready());
+  QProcess program;
+  Start(program, x, {}, bin, true);
+  xcb_window_t main = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    main = x.Find("Sorvane");
+    return main && x.Find("棋譜");
+  }, 60000));
+  x.Activate(main);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<xcb_window_t> active = x.Windows("_NET_ACTIVE_WINDOW");
+    return !active.empty() && active[0] == main;
+  }, 20000));
+  for (int i = 0; i < 2; ++i) x.Key(main, 0xFFBE);  // XK_F1, twice: two openers wait
+  auto count = [&](const QString& what) { return QDir(bin).entryList({what + u".*"_s}).size(); };
+  ASSERT_TRUE(WaitUntil([&] { return count(u"started"_s) == 2; }, 20000)) << "xdg-open was not run twice";
+  x.Close(main);
+  const bool ended = program.waitForFinished(30000);
+  EXPECT_EQ(count(u"ended"_s), 0) << "an opener ended with the program";
+  // Let the openers go, failing.
+  for (const QString& started : QDir(bin).entryList({u"started.*"_s})) {
+    QFile go(bin + u"/go."_s + started.mid(8));
+    if (go.open(QIODevice::WriteOnly)) go.write("3\n");
+  }
+  EXPECT_TRUE(WaitUntil([&] { return count(u"ended"_s) == 2; }, 20000));
+  ASSERT_TRUE(ended) << "the program is still there after its window was closed";
+  const std::string errors = program.readAllStandardError().toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+  EXPECT_EQ(program.exitCode(), 0) << errors;
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
 }
 
 }  // namespace

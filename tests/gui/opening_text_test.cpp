@@ -20,7 +20,9 @@
 #include "settings/env.h"
 #include "settings/folders.h"
 #include "settings/info_dialogs_qt.h"
+#include "settings/pro_sheet_qt.h"
 #include "settings/sasite_dlg_qt.h"
+#include "settings/settings_sheet_qt.h"
 #include "settings/siori_dialogs_qt.h"
 #include "settings/small_dialogs_qt.h"
 #include "settings/tree_dialog_qt.h"
@@ -54,6 +56,7 @@ class OpeningTextTest : public ::testing::Test {
   }
   void TearDown() override {
     SetDialogScript(nullptr);
+    SetSheetRunner(nullptr);
     FreeRecordPool(g_Record);
     ResetEnvDefaults();
   }
@@ -74,6 +77,22 @@ class OpeningTextTest : public ::testing::Test {
       QTest::keyClicks(focus, keys);
       d.accept();
       return d.result();
+    });
+  }
+  // The same for the next sheet, typed into as it opens on its page.
+  void TypeIntoNextSheet(const QString& keys) {
+    SetSheetRunner([this, keys](CProSheet& s) {
+      ++opened;
+      s.show();
+      s.activateWindow();
+      if (!QTest::qWaitForWindowActive(&s)) {
+        ADD_FAILURE() << "the sheet never became active";
+        return int(QDialog::Rejected);
+      }
+      QTest::keyClicks(QApplication::focusWidget(), keys);
+      s.ClickOk();
+      s.hide();
+      return s.result();
     });
   }
   int opened = 0;
@@ -147,6 +166,33 @@ TEST_F(OpeningTextTest, TypingReplacesTheFilledInText) {
     opened = 0;
     TypeIntoNextDialog(c.keys);
     c.run();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(c.result(), c.expected);
+  }
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A sheet opens on the page last shown; that page's first box takes the
+// typing, not the tab strip, each time the sheet opens.
+TEST_F(OpeningTextTest, TypingIntoASheetReplacesItsPagesFirstBox) {
+  struct Case {
+    const char* page;
+    int index;
+    QString keys;
+    std::function<std::u16string()> result;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"image file name", 9, "%f", [] { return g_szImageFileNameFormat; }, u"%f"},
+      {"history (a spin box)", 11, "5", [] { return FormatU16(u"%d", g_nHistorySize); }, u"5"},
+      {"image file name again", 9, "%F", [] { return g_szImageFileNameFormat; }, u"%F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    opened = 0;
+    g_nSettingsPage = c.index;
+    TypeIntoNextSheet(c.keys);
+    DoSettingsSheet(nullptr);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(c.result(), c.expected);
   }

@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTimer>
 
 #include "app/file_commands.h"
@@ -347,3 +349,139 @@ TEST(QtUi, TheOpenDialogKeepsAColumnTheUserWidened) {
   r.filterIndex = 1;
   RunFileDialog(nullptr, r);
 }
+
+namespace {
+
+// The user's choice in the header's menu (shown by a right click on the
+// header) of the column headed `title`: shows or hides that column.
+void ToggleColumnByHeaderMenu(QHeaderView* header, const QString& title) {
+  bool chosen = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    // Closed whatever is found, so that a failure cannot hang the run.
+    struct Closer {
+      QMenu* menu;
+      ~Closer() { menu->close(); }
+    } closer{menu};
+    for (QAction* a : menu->actions())
+      if (a->text().endsWith(title)) menu->setActiveAction(a);  // "表示" and the title
+    ASSERT_NE(menu->activeAction(), nullptr);
+    QTest::keyClick(menu, Qt::Key_Return);
+    chosen = true;
+  });
+  // As the window system gives it: the press, then the menu, which takes
+  // the release.
+  const QPoint at(5, header->height() / 2);
+  QTest::mousePress(header->viewport(), Qt::RightButton, {}, at);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, header->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(header->viewport(), &event);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }));
+}
+
+// A column hidden and shown again through the header's menu was not sized
+// by the user: it is fitted still, in this opening and the next.
+TEST(QtUi, AColumnShownAgainByTheHeadersMenuIsFittedStill) {
+  EnsureQtApp();
+  ASSERT_TRUE(InstallJapaneseQtTranslation());
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  // The text file's type is wider than the records' (empty documents).
+  for (const char* name : {"a.zrf", "c.txt"}) {
+    QFile f(root.path() + u'/' + QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  constexpr int kTypeColumn = 2;
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening == 0 ? "first opening" : "next opening");
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      struct Closer {
+        QFileDialog* dialog;
+        ~Closer() { dialog->reject(); }
+      } closer{dialog};
+      auto* tree = dialog->findChild<QTreeView*>();
+      auto* types = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
+      ASSERT_NE(tree, nullptr);
+      ASSERT_NE(types, nullptr);
+      ExpectColumnsHold(tree, {u"a.zrf"_s});
+      if (::testing::Test::HasFatalFailure()) return;
+      if (opening == 0) {
+        QHeaderView* header = tree->header();
+        const QString title = tree->model()->headerData(kTypeColumn, Qt::Horizontal).toString();
+        ToggleColumnByHeaderMenu(header, title);
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(header->isSectionHidden(kTypeColumn));
+        ToggleColumnByHeaderMenu(header, title);
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_FALSE(header->isSectionHidden(kTypeColumn));
+      }
+      while (types->currentIndex() < types->count() - 1) QTest::keyClick(types, Qt::Key_Down);
+      ExpectColumnsHold(tree, {u"a.zrf"_s, u"c.txt"_s});
+    });
+    FileDialogRequest r;
+    r.folder = root.path().toStdU16String();
+    r.filters = OpenFileFilters();
+    r.filterIndex = 1;
+    RunFileDialog(nullptr, r);
+  }
+}
+
+// A width the user set holds in another folder, and in the next opening of
+// the open dialog and of the save dialog, which fit the other columns still.
+TEST(QtUi, AColumnTheUserWidenedHoldsInAnotherFolderAndTheNextOpenings) {
+  EnsureQtApp();
+  ASSERT_TRUE(InstallJapaneseQtTranslation());
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  ASSERT_TRUE(QDir(root.path()).mkdir(u"sub"_s));
+  for (const char* name : {"a.zrf", "b.dovu", "sub/c.zrf"}) {
+    QFile f(root.path() + u'/' + QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  constexpr int kSizeColumn = 1;
+  int widened = 0;
+  for (const bool save : {false, false, true}) {
+    SCOPED_TRACE(widened == 0 ? "first opening" : save ? "save dialog" : "next opening");
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      struct Closer {
+        QFileDialog* dialog;
+        ~Closer() { dialog->reject(); }
+      } closer{dialog};
+      auto* tree = dialog->findChild<QTreeView*>();
+      ASSERT_NE(tree, nullptr);
+      QHeaderView* header = tree->header();
+      ExpectColumnsHold(tree, {u"a.zrf"_s, u"b.dovu"_s, u"sub"_s});
+      if (::testing::Test::HasFatalFailure()) return;
+      FlushZeroTimers();
+      if (widened != 0) {
+        EXPECT_EQ(header->sectionSize(kSizeColumn), widened);
+        return;
+      }
+      const int fitted = header->sectionSize(kSizeColumn);
+      widened = fitted + 150;
+      const int edge = header->sectionViewportPosition(kSizeColumn) + fitted - 1;
+      const int y = header->height() / 2;
+      QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+      QTest::mouseMove(header->viewport(), QPoint(edge + 150, y));
+      QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 150, y));
+      ASSERT_EQ(header->sectionSize(kSizeColumn), widened);
+      dialog->setDirectory(root.path() + u"/sub"_s);
+      ExpectColumnsHold(tree, {u"c.zrf"_s});
+      FlushZeroTimers();
+      EXPECT_EQ(header->sectionSize(kSizeColumn), widened);
+    });
+    FileDialogRequest r;
+    r.folder = root.path().toStdU16String();
+    r.filters = OpenFileFilters();
+    r.filterIndex = 1;
+    r.save = save;
+    RunFileDialog(nullptr, r);
+    ASSERT_NE(widened, 0);
+  }
+}
+
+}  // namespace
