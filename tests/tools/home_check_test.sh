@@ -48,6 +48,7 @@ cases=(
   "reported|home|mkdir -p .config Dokumente && echo 'XDG_DOCUMENTS_DIR=\"\$HOME/Dokumente\"' >.config/user-dirs.dirs|echo a >Dokumente/a.zrf"
   "reported|home|mkdir -p .config Bilder && echo 'XDG_PICTURES_DIR=\"\$HOME/Bilder/\"' >.config/user-dirs.dirs|echo a >Bilder/a.png"
   "reported|home|mkdir -p Pictures|echo a >Pictures/a.png"
+  "reported|home|mkdir -p .config 'Meine Dokumente' && printf 'XDG_DOCUMENTS_DIR=\"\$HOME/Meine Dokumente\"\r\n' >.config/user-dirs.dirs|echo a >'Meine Dokumente/a.zrf'"
   "reported|home|mkdir -p .config \$X/docs && printf 'XDG_DESKTOP_DIR=\"\$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"%s/docs\"\n' \$X >.config/user-dirs.dirs|echo a >\$X/docs/a.zrf"
   "reported|xdg|mkdir -p \$X/config Escritorio && echo 'XDG_DESKTOP_DIR=\"\$HOME/Escritorio\"' >\$X/config/user-dirs.dirs|echo a >'Escritorio/Sorvane V7.desktop'"
   "reported|home||echo a >untitled.zrf"
