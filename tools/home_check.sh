@@ -76,6 +76,9 @@ places() {
 # passed over: what changed in it is listed by itself.
 entries() {
   local home=$1 tree=$2 p
+  # find takes -path as a pattern: the tree's own [ ] * ? \ are escaped so
+  # that it matches the tree alone, wherever it lies.
+  tree=$(printf '%s' "$tree" | sed 's/[][*?\\]/\\&/g')
   while IFS= read -r p; do
     [ -e "$p" ] || [ -L "$p" ] || continue
     find "$p" -path "$tree" -prune -o -type d -printf 'd - %p\n' -o -printf '%y %C@ %p\n' 2>/dev/null || true
