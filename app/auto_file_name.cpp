@@ -138,9 +138,9 @@ std::u16string ExpandAutoFileName(std::u16string_view pattern, const RecordHeade
     }
     name.Field(part);
   }
-  // A name the record's values would lead out of the save folder is not
-  // proposed (the save then proposes today's date).
-  if (!name.StaysInFolder()) return {};
+  // A name the record's values would lead out of the save folder, or that
+  // names no file, is not proposed (the save then proposes today's date).
+  if (!name.StaysInFolder() || !NamesAFile(name.Name())) return {};
   std::u16string out = name.Name();
   if (out.size() > kMaxAutoName) out.resize(kMaxAutoName);
   return out;
