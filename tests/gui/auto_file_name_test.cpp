@@ -59,6 +59,10 @@ TEST(AutoFileName, TemplatesOverHeaders) {
     h.startTime = c.start;
     EXPECT_EQ(ExpandAutoFileName(c.pattern, h), std::u16string(c.expected));
   }
+  // A long name is held whole: a cut one is another file.
+  RecordHeader h;
+  h.firstPlayer = std::u16string(1500, u'棋') + u"end";
+  EXPECT_EQ(ExpandAutoFileName(u"%B", h), h.firstPlayer);
 }
 
 TEST(AutoFileName, EventOpeningProblemItemsAndToday) {
