@@ -134,9 +134,10 @@ struct CurlHandle {
 // What the transfer thread and the window share.
 struct TransferState {
   std::atomic<bool> stop{false}, done{false};
-  // Set on the transfer's thread only: the rename (RNTO) has gone out, and
-  // a stop has been weighed once.
-  bool renameSent = false, stopWeighed = false;
+  // Set on the transfer's thread only: how far the rename has gone out
+  // (1 its RNFR, 2 its RNTO too), and whether a stop has been weighed once.
+  int renameStep = 0;
+  bool stopWeighed = false;
   std::atomic<curl_off_t> sent{0};
   // When the goodbye went out, on the steady clock; zero before.
   std::atomic<std::chrono::steady_clock::rep> goodbyeAt{0};
@@ -156,16 +157,18 @@ int OnTransferProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_
   state->stopWeighed = true;
   // Once the rename is out, the server may already have carried it out:
   // its answer is waited for and tells what happened.
-  return state->renameSent ? 0 : 1;  // non-zero ends the transfer
+  return state->renameStep == 2 ? 0 : 1;  // non-zero ends the transfer
 }
 
-// libcurl names each command it sends here, once it is sent: the rename
-// marks the point from which 中止 no longer ends the transfer, and the
-// goodbye starts its clock.
+// libcurl names each command it sends here, once it is sent: from the
+// rename's RNFR on, the file is up and what fails is the rename; its RNTO
+// marks the point from which 中止 no longer ends the transfer; the goodbye
+// starts its clock.
 int OnCurlDebug(CURL*, curl_infotype type, char* text, size_t size, void* data) {
   auto* state = static_cast<TransferState*>(data);
   if (type != CURLINFO_HEADER_OUT) return 0;
-  if (size >= 5 && std::memcmp(text, "RNTO ", 5) == 0) state->renameSent = true;
+  if (size >= 5 && std::memcmp(text, "RNFR ", 5) == 0) state->renameStep = 1;
+  if (size >= 5 && std::memcmp(text, "RNTO ", 5) == 0) state->renameStep = 2;
   if (size >= 4 && std::memcmp(text, "QUIT", 4) == 0 && state->goodbyeAt == 0)
     state->goodbyeAt = std::chrono::steady_clock::now().time_since_epoch().count();
   return 0;
@@ -181,9 +184,9 @@ int OnCurlDebug(CURL*, curl_infotype type, char* text, size_t size, void* data) 
 // out (the file then stays under its temporary name on the server, never
 // under its own); from then on the rename's answer is waited for. What
 // libcurl returned decides: 中止 pressed as the transfer completed is no
-// stop. `renameSent` tells whether the rename went out.
+// stop. `renameStep` tells how far the rename went out (as in TransferState).
 CURLcode RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& local, const std::u16string& server,
-                     curl_off_t& sent, bool& renameSent) {
+                     curl_off_t& sent, int& renameStep) {
   TransferState state;
   CURL* curl = h.curl;
   h.curl = nullptr;
@@ -225,7 +228,7 @@ CURLcode RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& local
   }
   transfer.join();
   sent = uploaded;
-  renameSent = state.renameSent;
+  renameStep = state.renameStep;
   return result;
 }
 
@@ -288,19 +291,19 @@ int FtpUploadFile(int index) {
   Lib().easy_setopt(h.curl, CURLOPT_PROTOCOLS_STR, "ftp");
   if (!d.passive) Lib().easy_setopt(h.curl, CURLOPT_FTPPORT, "-");
   curl_off_t sent = 0;
-  bool renameSent = false;
-  const CURLcode rc = RunTransfer(h, size, local, d.server, sent, renameSent);
+  int renameStep = 0;
+  const CURLcode rc = RunTransfer(h, size, local, d.server, sent, renameStep);
   std::fclose(file);
-  if (rc == CURLE_ABORTED_BY_CALLBACK && !renameSent) {
+  if (rc == CURLE_ABORTED_BY_CALLBACK && renameStep < 2) {
     ShowStatus(FormatU16(u"FTP転送を中止しました(%s → %s)。", local.c_str(), d.server.c_str()));
     return -5;
   }
   // Too slow once the data flowed: the transfer failed, not the connection.
   const bool stalled = rc == CURLE_OPERATION_TIMEDOUT && sent > 0;
 
-  // Once the rename is out, a refusal or no answer at all (silence, a
-  // dropped connection) is the rename's failure.
-  switch (rc != CURLE_OK && renameSent ? CURLE_QUOTE_ERROR : stalled ? CURLE_UPLOAD_FAILED : rc) {
+  // Once the rename has begun, the file is up: a refusal or no answer at
+  // all (silence, a dropped connection) is the rename's failure.
+  switch (rc != CURLE_OK && renameStep > 0 ? CURLE_QUOTE_ERROR : stalled ? CURLE_UPLOAD_FAILED : rc) {
     case CURLE_OK:
       ShowStatus(FormatU16(u"FTP転送しました(%s → %s)。", local.c_str(), d.server.c_str()));
       return 0;

@@ -323,6 +323,35 @@ TEST_F(FtpUploadTest, 中止WhileTheServerAnswersSaysWhatHappenedThere) {
   }
 }
 
+// The server drops the connection while the rename waits for its answer,
+// at either of its two commands: the file went up but has not taken its
+// name, and the box says so; an older file under the name stays as it was.
+TEST_F(FtpUploadTest, AConnectionDroppedDuringTheRenameIsTheRenamesFailure) {
+  const QString named = server.path() + "/対局 記録.zrf", temporary = named + ".FTPTMP";
+  ASSERT_TRUE(WriteFileBytes(named.toStdU16String(), "older"));
+  AddFtpDestination(g_FtpTable, Dest(u"切れる", u""));
+  for (const char* held : {"RNFR", "RNTO"}) {
+    SCOPED_TRACE(held);
+    QFile::remove(temporary);
+    ui.boxes.clear();
+    FtpServer ftp(server.path().toStdString(), FtpServer::kWritable, held);
+    g_nFtpPort = ftp.Port();
+    QSocketNotifier told(ftp.HeldFd(), QSocketNotifier::Read);
+    QObject::connect(&told, &QSocketNotifier::activated, [&] {
+      char line[16];
+      if (read(ftp.HeldFd(), line, sizeof line) > 0) ftp.Drop();
+      told.setEnabled(false);
+    });
+    EXPECT_EQ(FtpUploadFile(0), -4);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, u"ファイル名の変更に失敗しました(対局 記録.zrf)。");
+    EXPECT_EQ(Arrived(""), "older");
+    std::string up;
+    EXPECT_TRUE(ReadFileBytes(temporary.toStdU16String(), up));
+    EXPECT_EQ(up, bytes);
+  }
+}
+
 TEST_F(FtpUploadTest, ANameThatCannotTravelIsRefusedBeforeConnecting) {
   const std::u16string odd = PathFromNative(client.path().toStdString()) + u"/二行\nの名前.zrf";
   ASSERT_TRUE(WriteFileBytes(odd, bytes));

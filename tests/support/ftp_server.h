@@ -85,8 +85,8 @@ while True:
 
 // Put before a pyftpdlib server that holds: each time the command named in
 // FTP_HOLD comes, it writes the name and a line end to the socket
-// FTP_HOLD_FD and reads one byte from it before it carries the command out
-// and answers.
+// FTP_HOLD_FD and reads one byte from it: "x" carries the command out and
+// answers, "d" drops the connection instead.
 inline constexpr char kHoldingPrelude[] = R"(
 import os
 from pyftpdlib.handlers import FTPHandler
@@ -95,7 +95,9 @@ _process = FTPHandler.process_command
 def _holding(self, cmd, *args, **kwargs):
     if cmd == _hold:
         os.write(_fd, (cmd + '\n').encode())
-        os.read(_fd, 1)
+        if os.read(_fd, 1) == b'd':
+            self.close()
+            return
     _process(self, cmd, *args, **kwargs)
 FTPHandler.process_command = _holding
 )";
@@ -103,7 +105,7 @@ FTPHandler.process_command = _holding
 // pyftpdlib serving `root` to user "taro" with password "secret". With
 // `hold` (a command such as "RNTO"), the server holds its answer to that
 // command each time it comes: it tells so on HeldFd(), one line, and goes
-// on after Release().
+// on after Release() or drops the connection after Drop().
 class FtpServer {
  public:
   enum Mode { kReadOnly, kWritable, kStalling, kSilentGoodbye, kDropping };
@@ -157,11 +159,14 @@ class FtpServer {
   int HeldFd() const { return holdFd_; }
   // Lets the server go on with the command it holds (safe from any thread;
   // a server gone by then is no signal to the test).
-  void Release() const {
-    if (holdFd_ >= 0 && send(holdFd_, "x", 1, MSG_NOSIGNAL) != 1) std::perror("release");
-  }
+  void Release() const { Send("x"); }
+  // Has the server drop the connection instead of answering what it holds.
+  void Drop() const { Send("d"); }
 
  private:
+  void Send(const char* what) const {
+    if (holdFd_ >= 0 && send(holdFd_, what, 1, MSG_NOSIGNAL) != 1) std::perror("release");
+  }
   int port_;
   pid_t pid_ = -1;
   int holdFd_ = -1;
