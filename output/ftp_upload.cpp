@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -184,9 +185,15 @@ int OnCurlDebug(CURL*, curl_infotype type, char* text, size_t size, void* data) 
 // out (the file then stays under its temporary name on the server, never
 // under its own); from then on the rename's answer is waited for. What
 // libcurl returned decides: 中止 pressed as the transfer completed is no
-// stop. `renameStep` tells how far the rename went out (as in TransferState).
-CURLcode RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& local, const std::u16string& server,
-                     curl_off_t& sent, int& renameStep) {
+// stop. 中止 closes the box for good, so that it does not come back with a
+// button that no longer stops anything.
+struct TransferEnd {
+  CURLcode result = CURLE_OK;
+  curl_off_t sent = 0;
+  int renameStep = 0;  // as in TransferState
+};
+
+TransferEnd RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& local, const std::u16string& server) {
   TransferState state;
   CURL* curl = h.curl;
   h.curl = nullptr;
@@ -198,38 +205,40 @@ CURLcode RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& local
   Lib().easy_setopt(curl, CURLOPT_DEBUGDATA, &state);
   Lib().easy_setopt(curl, CURLOPT_VERBOSE, 1L);  // for the debug function only
   BusyWait busy;
-  QProgressDialog box(QString::fromUtf16(u"FTP転送中(") + QString::fromStdU16String(local) + u" → "_s +
-                          QString::fromStdU16String(server) + u")"_s,
-                      QString::fromUtf16(u"中止"), 0, 1000, QApplication::activeWindow());
-  box.setWindowTitle(QString::fromUtf16(u"FTP転送"));
-  box.setWindowModality(Qt::ApplicationModal);
-  box.setMinimumDuration(500);
-  box.setAutoReset(false);
-  box.setAutoClose(false);
-  box.setValue(0);
-  CURLcode result = CURLE_OK;
-  curl_off_t uploaded = 0;
+  auto box = std::make_unique<QProgressDialog>(
+      QString::fromUtf16(u"FTP転送中(") + QString::fromStdU16String(local) + u" → "_s +
+          QString::fromStdU16String(server) + u")"_s,
+      QString::fromUtf16(u"中止"), 0, 1000, QApplication::activeWindow());
+  box->setWindowTitle(QString::fromUtf16(u"FTP転送"));
+  box->setWindowModality(Qt::ApplicationModal);
+  box->setMinimumDuration(500);
+  box->setAutoReset(false);
+  box->setAutoClose(false);
+  box->setValue(0);
+  TransferEnd end;
   std::thread transfer([&] {
-    result = Lib().easy_perform(curl);
-    Lib().easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    end.result = Lib().easy_perform(curl);
+    Lib().easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &end.sent);
     if (g_pFtpTransferEnded) g_pFtpTransferEnded();
     Lib().easy_cleanup(curl);
     state.done = true;
   });
   while (!state.done) {
     const curl_off_t now = state.sent;
-    box.setValue(size > 0 ? int(std::min<curl_off_t>(999, now * 1000 / size)) : 0);
+    if (box) box->setValue(size > 0 ? int(std::min<curl_off_t>(999, now * 1000 / size)) : 0);
     // Until the box is up, no input at all; then the box's own, which holds
     // the rest of the program off while it is modal.
-    if (box.isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (box && box->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     else BusyWait::Pump(20);
-    if (box.wasCanceled()) state.stop = true;
+    if (box && box->wasCanceled()) {
+      state.stop = true;
+      box.reset();
+    }
     if (!state.done) QThread::msleep(10);
   }
   transfer.join();
-  sent = uploaded;
-  renameStep = state.renameStep;
-  return result;
+  end.renameStep = state.renameStep;
+  return end;
 }
 
 }  // namespace
@@ -290,20 +299,19 @@ int FtpUploadFile(int index) {
   Lib().easy_setopt(h.curl, CURLOPT_NOSIGNAL, 1L);
   Lib().easy_setopt(h.curl, CURLOPT_PROTOCOLS_STR, "ftp");
   if (!d.passive) Lib().easy_setopt(h.curl, CURLOPT_FTPPORT, "-");
-  curl_off_t sent = 0;
-  int renameStep = 0;
-  const CURLcode rc = RunTransfer(h, size, local, d.server, sent, renameStep);
+  const TransferEnd end = RunTransfer(h, size, local, d.server);
   std::fclose(file);
-  if (rc == CURLE_ABORTED_BY_CALLBACK && renameStep < 2) {
+  const CURLcode rc = end.result;
+  if (rc == CURLE_ABORTED_BY_CALLBACK && end.renameStep < 2) {
     ShowStatus(FormatU16(u"FTP転送を中止しました(%s → %s)。", local.c_str(), d.server.c_str()));
     return -5;
   }
   // Too slow once the data flowed: the transfer failed, not the connection.
-  const bool stalled = rc == CURLE_OPERATION_TIMEDOUT && sent > 0;
+  const bool stalled = rc == CURLE_OPERATION_TIMEDOUT && end.sent > 0;
 
   // Once the rename has begun, the file is up: a refusal or no answer at
   // all (silence, a dropped connection) is the rename's failure.
-  switch (rc != CURLE_OK && renameStep > 0 ? CURLE_QUOTE_ERROR : stalled ? CURLE_UPLOAD_FAILED : rc) {
+  switch (rc != CURLE_OK && end.renameStep > 0 ? CURLE_QUOTE_ERROR : stalled ? CURLE_UPLOAD_FAILED : rc) {
     case CURLE_OK:
       ShowStatus(FormatU16(u"FTP転送しました(%s → %s)。", local.c_str(), d.server.c_str()));
       return 0;

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,6 +26,7 @@
 #include "record/text.h"
 #include "settings/ftp_env.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/progress_stop.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/recording_ui.h"
 
@@ -45,37 +45,6 @@ FtpDestination Dest(const char16_t* name, const char16_t* folder, int passive = 
   d.passive = passive;
   return d;
 }
-
-// Presses 中止 in the transfer's box, at once when it shows, else as soon as
-// it does.
-class StopPresser : public QObject {
- public:
-  void Press() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QProgressDialog*>(w)) {
-        if (box->isVisible()) Click(box);
-        else box->installEventFilter(this);
-      }
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (auto* box = qobject_cast<QProgressDialog*>(o); box && e->type() == QEvent::Show) {
-      box->removeEventFilter(this);
-      QMetaObject::invokeMethod(box, [box] { Click(box); }, Qt::QueuedConnection);
-    }
-    return false;
-  }
-
- private:
-  static void Click(QProgressDialog* box) {
-    EXPECT_EQ(box->windowTitle(), u"FTP転送"_s);
-    auto* button = box->findChild<QPushButton*>();
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text(), u"中止"_s);
-    button->click();
-  }
-};
 
 const FtpServer* g_holdingServer = nullptr;
 
@@ -265,7 +234,9 @@ TEST_F(FtpUploadTest, TheEndOfAGoodUploadNeitherFreezesNorTurnsIntoAStop) {
 // server's answer is let go once the upload has weighed the stop. Before
 // the rename the upload stops and the file stands only under its temporary
 // name; once the rename has gone out, the server's answer decides: done, or
-// refused (a folder stands under the name) and reported.
+// refused (a folder stands under the name) and reported. Either way the box
+// is gone once 中止 is pressed: it came back, with a button that stopped
+// nothing, while the rename's answer was awaited.
 TEST_F(FtpUploadTest, 中止WhileTheServerAnswersSaysWhatHappenedThere) {
   const QString named = server.path() + "/対局 記録.zrf", temporary = named + ".FTPTMP";
   struct Case {
@@ -296,11 +267,17 @@ TEST_F(FtpUploadTest, 中止WhileTheServerAnswersSaysWhatHappenedThere) {
       presser.Press();
     });
     g_holdingServer = &ftp;
-    g_pFtpStopWeighed = [] { g_holdingServer->Release(); };
+    static int boxesAfterStop;
+    boxesAfterStop = -1;
+    g_pFtpStopWeighed = [] {
+      QMetaObject::invokeMethod(qApp, [] { boxesAfterStop = ProgressBoxes(); }, Qt::BlockingQueuedConnection);
+      g_holdingServer->Release();
+    };
     const int result = FtpUploadFile(0);
     g_pFtpStopWeighed = nullptr;
     EXPECT_EQ(heldAt, std::string(c.held) + "\n");
     EXPECT_EQ(result, c.result);
+    EXPECT_EQ(boxesAfterStop, 0);
     switch (c.result) {
       case -5:
         EXPECT_EQ(ui.status.back(), u"FTP転送を中止しました(" + local + u" → 127.0.0.1)。");
