@@ -191,6 +191,7 @@ struct TransferEnd {
   CURLcode result = CURLE_OK;
   curl_off_t sent = 0;
   int renameStep = 0;  // as in TransferState
+  bool stopAsked = false;
 };
 
 TransferEnd RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& local, const std::u16string& server) {
@@ -238,6 +239,7 @@ TransferEnd RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& lo
   }
   transfer.join();
   end.renameStep = state.renameStep;
+  end.stopAsked = state.stop;
   return end;
 }
 
@@ -245,7 +247,7 @@ TransferEnd RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& lo
 
 int g_nFtpLowSpeedSeconds = 30;
 
-int FtpUploadFile(int index) {
+int FtpUploadFile(int index, bool* stopAsked) {
   static const bool ready = Lib().loaded && Lib().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   CurlHandle h;
   if (!ready || !h.curl) {
@@ -301,6 +303,7 @@ int FtpUploadFile(int index) {
   if (!d.passive) Lib().easy_setopt(h.curl, CURLOPT_FTPPORT, "-");
   const TransferEnd end = RunTransfer(h, size, local, d.server);
   std::fclose(file);
+  if (stopAsked) *stopAsked = end.stopAsked;
   const CURLcode rc = end.result;
   if (rc == CURLE_ABORTED_BY_CALLBACK && end.renameStep < 2) {
     ShowStatus(FormatU16(u"FTP転送を中止しました(%s → %s)。", local.c_str(), d.server.c_str()));
@@ -344,8 +347,14 @@ int FtpUploadFile(int index) {
 }
 
 void FtpUploadAll(CNarvoView*) {
-  for (int i = 0; i < g_FtpTable.count; ++i)
-    if (g_FtpTable.entries[i].selected) FtpUploadFile(i);
+  for (int i = 0; i < g_FtpTable.count; ++i) {
+    if (!g_FtpTable.entries[i].selected) continue;
+    bool stopAsked = false;
+    FtpUploadFile(i, &stopAsked);
+    // 中止 stops the upload, not one destination of it: those after it are
+    // not started, whatever became of the one it came too late for.
+    if (stopAsked) return;
+  }
 }
 
 bool HasFtpSendDestination() {
