@@ -155,7 +155,8 @@ TEST_F(FtpUploadTest, AStalledUploadEndsWithinTheLimitOrBy中止) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, u"ファイルのFTP転送に失敗しました(" + local + u")。");
 
-  // 中止 in the box that comes up.
+  // 中止 in the box that comes up; an older file under the name stays.
+  ASSERT_TRUE(WriteFileBytes((server.path() + "/対局 記録.zrf").toStdU16String(), "older"));
   g_nFtpLowSpeedSeconds = 60;
   ui.boxes.clear();
   QTimer press;
@@ -171,7 +172,7 @@ TEST_F(FtpUploadTest, AStalledUploadEndsWithinTheLimitOrBy中止) {
   EXPECT_EQ(FtpUploadFile(0), -5);
   EXPECT_LT(took.elapsed(), 10000);
   EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_FALSE(QFile::exists(server.path() + "/対局 記録.zrf"));
+  EXPECT_EQ(Arrived(""), "older");
 
   // A small file goes out whole and the server never answers for it:
   // libcurl waits for that answer inside itself, and still the window
@@ -182,6 +183,7 @@ TEST_F(FtpUploadTest, AStalledUploadEndsWithinTheLimitOrBy中止) {
   EXPECT_EQ(FtpUploadFile(0), -5);
   EXPECT_LT(took.elapsed(), 10000);
   EXPECT_GT(ticks, 3);
+  EXPECT_EQ(Arrived(""), "older");
   g_nFtpLowSpeedSeconds = 30;
 }
 
