@@ -257,6 +257,8 @@ void SaveImageAs(CNarvoView* view) {
   // A folder the record's values led to is not offered: only the name, in
   // the dialog's own folder.
   if (!staysInFolder) request.fileName.erase(0, request.fileName.rfind(u'/') + 1);
+  // Nor a name that is no file's (".png", a folder): only its folder.
+  if (!NamesAFile(request.fileName)) request.fileName.erase(request.fileName.rfind(u'/') + 1);
   request.filters = {{u"PNG形式(*.png)", u"*.png"},
                      {u"JPEG形式(*.jpg)", u"*.jpg"},
                      {u"BMP形式(*.bmp)", u"*.bmp"},

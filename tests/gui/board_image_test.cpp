@@ -240,6 +240,12 @@ TEST_F(BoardImageTest, TemplateNamedImagesStayInTheirFolder) {
   SaveImageAs(view.get());
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests.back().fileName, u"narvo-escape" + pid);
+  // And a name that is no file's with its folder alone.
+  for (const char16_t* tmpl : {u"%M%b", u"%M%b.png"}) {
+    g_szImageFileNameFormat = tmpl;
+    SaveImageAs(view.get());
+    EXPECT_EQ(requests.back().fileName, docs);
+  }
 }
 
 TEST_F(BoardImageTest, SaveDialogTypesAndExtensions) {
