@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr size_t kMaxAutoName = 1023;
 constexpr std::u16string_view kKanjiDigits = u"一二三四五六七八九";
 constexpr std::u16string_view kTitles[] = {u"女流", u"王位", u"名人", u"竜王",
                                            u"王座", u"王将", u"棋聖", u"棋王"};
@@ -138,12 +137,11 @@ std::u16string ExpandAutoFileName(std::u16string_view pattern, const RecordHeade
     }
     name.Field(part);
   }
-  // A name the record's values would lead out of the save folder is not
-  // proposed (the save then proposes today's date).
-  if (!name.StaysInFolder()) return {};
-  std::u16string out = name.Name();
-  if (out.size() > kMaxAutoName) out.resize(kMaxAutoName);
-  return out;
+  // A name the record's values would lead out of the save folder, or that
+  // names no file, is not proposed (the save then proposes today's date).
+  // Never cut: a cut name is another file.
+  if (!name.StaysInFolder() || !NamesAFile(name.Name())) return {};
+  return name.Name();
 }
 
 std::u16string BuildAutoFileName() {

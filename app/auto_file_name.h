@@ -7,7 +7,8 @@
 
 struct RecordHeader;
 
-// The expansion of g_szDefaultSaveName for g_Record (at most 1023 units).
+// The expansion of g_szDefaultSaveName for g_Record; empty when it names no
+// file of the save folder.
 std::u16string BuildAutoFileName();
 // The same for any template and header.
 std::u16string ExpandAutoFileName(std::u16string_view pattern, const RecordHeader& header);

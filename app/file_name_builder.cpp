@@ -52,3 +52,9 @@ bool FileNameBuilder::StaysInFolder() const {
     if (i < inside.size() ? steps[i] != inside[i] : steps[i] == u"..") return false;
   return true;
 }
+
+bool NamesAFile(std::u16string_view path) {
+  std::u16string_view last = path.substr(path.rfind(u'/') + 1);
+  last = last.substr(0, last.rfind(u'.'));
+  return last.find_first_not_of(u'.') != std::u16string_view::npos;
+}

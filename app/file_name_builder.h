@@ -23,3 +23,8 @@ private:
   std::u16string name_;
   size_t firstField_ = std::u16string::npos;
 };
+
+// The path's last step, without its extension, holds more than dots: "",
+// "dir/", ".png" and "dir/." name no file (a file saved under one would be
+// hidden, or none at all).
+bool NamesAFile(std::u16string_view path);

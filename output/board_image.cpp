@@ -233,7 +233,13 @@ int SaveViewImage(CNarvoView* view, const std::u16string& fileName) {
 int SaveImageByTemplate(CNarvoView* view) {
   bool staysInFolder = true;
   const std::u16string name = ExpandImageFileName(&staysInFolder);
-  if (name.empty()) return -1;
+  // Fields left empty may leave no name, or only a folder or an extension.
+  if (!NamesAFile(name)) {
+    ShowMessage(FormatU16(u"画像ファイル名書式(%s)では、この棋譜のファイル名ができないため、保存できません。",
+                          g_szImageFileNameFormat.c_str()),
+                kMbOk | kMbIconError);
+    return -1;
+  }
   if (!staysInFolder) {
     ShowMessage(FormatU16(u"画像ファイル名(%s)は、書式で指定したフォルダの外になるため、保存できません。", name.c_str()),
                 kMbOk | kMbIconError);
@@ -251,6 +257,8 @@ void SaveImageAs(CNarvoView* view) {
   // A folder the record's values led to is not offered: only the name, in
   // the dialog's own folder.
   if (!staysInFolder) request.fileName.erase(0, request.fileName.rfind(u'/') + 1);
+  // Nor a name that is no file's (".png", a folder): only its folder.
+  if (!NamesAFile(request.fileName)) request.fileName.erase(request.fileName.rfind(u'/') + 1);
   request.filters = {{u"PNG形式(*.png)", u"*.png"},
                      {u"JPEG形式(*.jpg)", u"*.jpg"},
                      {u"BMP形式(*.bmp)", u"*.bmp"},

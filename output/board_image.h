@@ -31,7 +31,8 @@ std::u16string WithImageExtension(const std::u16string& name);
 // message box.
 int SaveViewImage(CNarvoView* view, const std::u16string& fileName);
 // 指定名で画像保存: the picture under the expanded template; a name that
-// leaves the template's folder is refused with a message. 0 or -1.
+// leaves the template's folder, or names no file, is refused with a
+// message. 0 or -1.
 int SaveImageByTemplate(CNarvoView* view);
 // The image encoded in the format of the extension; empty when it fails.
 std::string EncodeImage(const QImage& image, const std::u16string& lowerExt);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -134,9 +135,10 @@ struct CurlHandle {
 // What the transfer thread and the window share.
 struct TransferState {
   std::atomic<bool> stop{false}, done{false};
-  // Set on the transfer's thread only: the rename (RNTO) has gone out, and
-  // a stop has been weighed once.
-  bool renameSent = false, stopWeighed = false;
+  // Set on the transfer's thread only: how far the rename has gone out
+  // (1 its RNFR, 2 its RNTO too), and whether a stop has been weighed once.
+  int renameStep = 0;
+  bool stopWeighed = false;
   std::atomic<curl_off_t> sent{0};
   // When the goodbye went out, on the steady clock; zero before.
   std::atomic<std::chrono::steady_clock::rep> goodbyeAt{0};
@@ -156,16 +158,18 @@ int OnTransferProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_
   state->stopWeighed = true;
   // Once the rename is out, the server may already have carried it out:
   // its answer is waited for and tells what happened.
-  return state->renameSent ? 0 : 1;  // non-zero ends the transfer
+  return state->renameStep == 2 ? 0 : 1;  // non-zero ends the transfer
 }
 
-// libcurl names each command it sends here, once it is sent: the rename
-// marks the point from which 中止 no longer ends the transfer, and the
-// goodbye starts its clock.
+// libcurl names each command it sends here, once it is sent: from the
+// rename's RNFR on, the file is up and what fails is the rename; its RNTO
+// marks the point from which 中止 no longer ends the transfer; the goodbye
+// starts its clock.
 int OnCurlDebug(CURL*, curl_infotype type, char* text, size_t size, void* data) {
   auto* state = static_cast<TransferState*>(data);
   if (type != CURLINFO_HEADER_OUT) return 0;
-  if (size >= 5 && std::memcmp(text, "RNTO ", 5) == 0) state->renameSent = true;
+  if (size >= 5 && std::memcmp(text, "RNFR ", 5) == 0) state->renameStep = 1;
+  if (size >= 5 && std::memcmp(text, "RNTO ", 5) == 0) state->renameStep = 2;
   if (size >= 4 && std::memcmp(text, "QUIT", 4) == 0 && state->goodbyeAt == 0)
     state->goodbyeAt = std::chrono::steady_clock::now().time_since_epoch().count();
   return 0;
@@ -181,9 +185,16 @@ int OnCurlDebug(CURL*, curl_infotype type, char* text, size_t size, void* data) 
 // out (the file then stays under its temporary name on the server, never
 // under its own); from then on the rename's answer is waited for. What
 // libcurl returned decides: 中止 pressed as the transfer completed is no
-// stop. `renameSent` tells whether the rename went out.
-CURLcode RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& local, const std::u16string& server,
-                     curl_off_t& sent, bool& renameSent) {
+// stop. 中止 closes the box for good, so that it does not come back with a
+// button that no longer stops anything.
+struct TransferEnd {
+  CURLcode result = CURLE_OK;
+  curl_off_t sent = 0;
+  int renameStep = 0;  // as in TransferState
+  bool stopAsked = false;
+};
+
+TransferEnd RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& local, const std::u16string& server) {
   TransferState state;
   CURL* curl = h.curl;
   h.curl = nullptr;
@@ -195,45 +206,48 @@ CURLcode RunTransfer(CurlHandle& h, curl_off_t size, const std::u16string& local
   Lib().easy_setopt(curl, CURLOPT_DEBUGDATA, &state);
   Lib().easy_setopt(curl, CURLOPT_VERBOSE, 1L);  // for the debug function only
   BusyWait busy;
-  QProgressDialog box(QString::fromUtf16(u"FTP転送中(") + QString::fromStdU16String(local) + u" → "_s +
-                          QString::fromStdU16String(server) + u")"_s,
-                      QString::fromUtf16(u"中止"), 0, 1000, QApplication::activeWindow());
-  box.setWindowTitle(QString::fromUtf16(u"FTP転送"));
-  box.setWindowModality(Qt::ApplicationModal);
-  box.setMinimumDuration(500);
-  box.setAutoReset(false);
-  box.setAutoClose(false);
-  box.setValue(0);
-  CURLcode result = CURLE_OK;
-  curl_off_t uploaded = 0;
+  auto box = std::make_unique<QProgressDialog>(
+      QString::fromUtf16(u"FTP転送中(") + QString::fromStdU16String(local) + u" → "_s +
+          QString::fromStdU16String(server) + u")"_s,
+      QString::fromUtf16(u"中止"), 0, 1000, QApplication::activeWindow());
+  box->setWindowTitle(QString::fromUtf16(u"FTP転送"));
+  box->setWindowModality(Qt::ApplicationModal);
+  box->setMinimumDuration(500);
+  box->setAutoReset(false);
+  box->setAutoClose(false);
+  box->setValue(0);
+  TransferEnd end;
   std::thread transfer([&] {
-    result = Lib().easy_perform(curl);
-    Lib().easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    end.result = Lib().easy_perform(curl);
+    Lib().easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &end.sent);
     if (g_pFtpTransferEnded) g_pFtpTransferEnded();
     Lib().easy_cleanup(curl);
     state.done = true;
   });
   while (!state.done) {
     const curl_off_t now = state.sent;
-    box.setValue(size > 0 ? int(std::min<curl_off_t>(999, now * 1000 / size)) : 0);
+    if (box) box->setValue(size > 0 ? int(std::min<curl_off_t>(999, now * 1000 / size)) : 0);
     // Until the box is up, no input at all; then the box's own, which holds
     // the rest of the program off while it is modal.
-    if (box.isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (box && box->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     else BusyWait::Pump(20);
-    if (box.wasCanceled()) state.stop = true;
+    if (box && box->wasCanceled()) {
+      state.stop = true;
+      box.reset();
+    }
     if (!state.done) QThread::msleep(10);
   }
   transfer.join();
-  sent = uploaded;
-  renameSent = state.renameSent;
-  return result;
+  end.renameStep = state.renameStep;
+  end.stopAsked = state.stop;
+  return end;
 }
 
 }  // namespace
 
 int g_nFtpLowSpeedSeconds = 30;
 
-int FtpUploadFile(int index) {
+int FtpUploadFile(int index, bool* stopAsked) {
   static const bool ready = Lib().loaded && Lib().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   CurlHandle h;
   if (!ready || !h.curl) {
@@ -287,20 +301,20 @@ int FtpUploadFile(int index) {
   Lib().easy_setopt(h.curl, CURLOPT_NOSIGNAL, 1L);
   Lib().easy_setopt(h.curl, CURLOPT_PROTOCOLS_STR, "ftp");
   if (!d.passive) Lib().easy_setopt(h.curl, CURLOPT_FTPPORT, "-");
-  curl_off_t sent = 0;
-  bool renameSent = false;
-  const CURLcode rc = RunTransfer(h, size, local, d.server, sent, renameSent);
+  const TransferEnd end = RunTransfer(h, size, local, d.server);
   std::fclose(file);
-  if (rc == CURLE_ABORTED_BY_CALLBACK && !renameSent) {
+  if (stopAsked) *stopAsked = end.stopAsked;
+  const CURLcode rc = end.result;
+  if (rc == CURLE_ABORTED_BY_CALLBACK && end.renameStep < 2) {
     ShowStatus(FormatU16(u"FTP転送を中止しました(%s → %s)。", local.c_str(), d.server.c_str()));
     return -5;
   }
   // Too slow once the data flowed: the transfer failed, not the connection.
-  const bool stalled = rc == CURLE_OPERATION_TIMEDOUT && sent > 0;
+  const bool stalled = rc == CURLE_OPERATION_TIMEDOUT && end.sent > 0;
 
-  // Once the rename is out, a refusal or no answer at all (silence, a
-  // dropped connection) is the rename's failure.
-  switch (rc != CURLE_OK && renameSent ? CURLE_QUOTE_ERROR : stalled ? CURLE_UPLOAD_FAILED : rc) {
+  // Once the rename has begun, the file is up: a refusal or no answer at
+  // all (silence, a dropped connection) is the rename's failure.
+  switch (rc != CURLE_OK && end.renameStep > 0 ? CURLE_QUOTE_ERROR : stalled ? CURLE_UPLOAD_FAILED : rc) {
     case CURLE_OK:
       ShowStatus(FormatU16(u"FTP転送しました(%s → %s)。", local.c_str(), d.server.c_str()));
       return 0;
@@ -333,8 +347,14 @@ int FtpUploadFile(int index) {
 }
 
 void FtpUploadAll(CNarvoView*) {
-  for (int i = 0; i < g_FtpTable.count; ++i)
-    if (g_FtpTable.entries[i].selected) FtpUploadFile(i);
+  for (int i = 0; i < g_FtpTable.count; ++i) {
+    if (!g_FtpTable.entries[i].selected) continue;
+    bool stopAsked = false;
+    FtpUploadFile(i, &stopAsked);
+    // 中止 stops the upload, not one destination of it: those after it are
+    // not started, whatever became of the one it came too late for.
+    if (stopAsked) return;
+  }
 }
 
 bool HasFtpSendDestination() {

@@ -22,8 +22,10 @@ extern void (*g_pFtpStopWeighed)();
 // -2 the folder cannot be entered, -3 the transfer failed (or the name
 // cannot travel), -4 the rename failed, each shown in its box; -5 stopped
 // by the user (中止) before the rename went out, told in the status line.
-int FtpUploadFile(int index);
-// Every selected destination in table order; a failure does not stop the others.
+// `stopAsked` tells whether 中止 was pressed, also when it came too late.
+int FtpUploadFile(int index, bool* stopAsked = nullptr);
+// Every selected destination in table order; a failure does not stop the
+// others, 中止 does.
 void FtpUploadAll(CNarvoView* view);
 // A destination is marked for sending with its server and user filled in.
 bool HasFtpSendDestination();

@@ -18,14 +18,15 @@ xdg_base() {
 
 # A user folder read from user-dirs.dirs as Qt reads it (the program asks Qt
 # for the desktop, documents and pictures folders), with no tool that a
-# system may lack: the last XDG_<NAME>_DIR line counts, its quotes come off
-# and a leading $HOME stands for the home. The default beside it: where Qt
-# falls back to, and where records go.
+# system may lack: the last XDG_<NAME>_DIR line counts, a line may end in
+# CR LF, its quotes come off and a leading $HOME stands for the home. The
+# default beside it: where Qt falls back to, and where records go.
 user_dir() {
   local home=$1 config=$2 name=$3 default=$4 line value found=""
   printf '%s\n' "$home/$default"
   [ -f "$config/user-dirs.dirs" ] || return 0
   while IFS= read -r line || [ -n "$line" ]; do
+    line=${line%$'\r'}
     [[ $line =~ ^XDG_(.*)_DIR=(.*)$ ]] && [ "${BASH_REMATCH[1]}" = "$name" ] || continue
     value=${BASH_REMATCH[2]}
     if [ ${#value} -gt 2 ] && [[ $value == \"*\" ]]; then value=${value:1:${#value}-2}; fi
@@ -75,6 +76,9 @@ places() {
 # passed over: what changed in it is listed by itself.
 entries() {
   local home=$1 tree=$2 p
+  # find takes -path as a pattern: the tree's own [ ] * ? \ are escaped so
+  # that it matches the tree alone, wherever it lies.
+  tree=$(printf '%s' "$tree" | sed 's/[][*?\\]/\\&/g')
   while IFS= read -r p; do
     [ -e "$p" ] || [ -L "$p" ] || continue
     find "$p" -path "$tree" -prune -o -type d -printf 'd - %p\n' -o -printf '%y %C@ %p\n' 2>/dev/null || true

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test.
 set -euo pipefail
+# A temporary folder named relative to where the command was started.
+if [ -n "${TMPDIR:-}" ]; then TMPDIR=$(realpath -m -- "$TMPDIR") && export TMPDIR; fi
 cd "$(dirname "$0")/.."
 tools/setup.sh
 # The whole run has a home of its own; the user's real home and the source

@@ -46,6 +46,9 @@ TEST(AutoFileName, TemplatesOverHeaders) {
       {u"%B.%W", u".", u"..", u"", u"_._"},
       {u"%b/%w", u"", u"tmp", u"", u""},
       {u".%b./%w", u"", u"x", u"", u""},
+      // Nor a folder or an extension alone, which would be no name or a hidden one.
+      {u"kifu/%b", u"", u"x", u"", u""},
+      {u"%b.zrf", u"", u"x", u"", u""},
       {u"", u"羽生", u"森内", u"2024/01/06", u""},
   };
   for (const Case& c : cases) {
@@ -56,6 +59,10 @@ TEST(AutoFileName, TemplatesOverHeaders) {
     h.startTime = c.start;
     EXPECT_EQ(ExpandAutoFileName(c.pattern, h), std::u16string(c.expected));
   }
+  // A long name is held whole: a cut one is another file.
+  RecordHeader h;
+  h.firstPlayer = std::u16string(1500, u'棋') + u"end";
+  EXPECT_EQ(ExpandAutoFileName(u"%B", h), h.firstPlayer);
 }
 
 TEST(AutoFileName, EventOpeningProblemItemsAndToday) {

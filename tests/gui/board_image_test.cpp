@@ -192,6 +192,7 @@ TEST_F(BoardImageTest, TemplateNamedImagesStayInTheirFolder) {
     const char16_t* first;
     const char16_t* second;
     std::u16string landed;  // empty: refused
+    bool noName = false;    // refused as naming no file
   } cases[] = {
       {u"%M%b/%N", u"..", u"", docs + u"_/0.png"},
       {u"%M%b/%w/%N", u".", u"..", docs + u"_/_/0.png"},
@@ -200,6 +201,9 @@ TEST_F(BoardImageTest, TemplateNamedImagesStayInTheirFolder) {
       {u"%M%b/../%N", u"x", u"", docs + u"0.png"},               // the template's own ".."
       {u"%b/%w/narvo-escape" + pid, u"", u"tmp", u""},           // would be /tmp/...
       {u"%M.%b./%N", u"", u"", u""},                             // would be the home
+      {u"%b%w", u"", u"", u"", true},                            // nothing at all
+      {u"%M%b", u"", u"", u"", true},                            // would be ".png"
+      {u"%M%w.jpg", u"x", u"", u"", true},                       // an extension alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.tmpl + u" " + c.first + u"|" + c.second));
@@ -218,8 +222,10 @@ TEST_F(BoardImageTest, TemplateNamedImagesStayInTheirFolder) {
       EXPECT_EQ(result, -1);
       EXPECT_TRUE(made.empty()) << Utf16ToUtf8(made.empty() ? u"" : *made.begin());
       ASSERT_EQ(ui.boxes.size(), 1u);
-      EXPECT_EQ(ui.boxes[0].text, u"画像ファイル名(" + ExpandImageFileName() +
-                                      u")は、書式で指定したフォルダの外になるため、保存できません。");
+      EXPECT_EQ(ui.boxes[0].text,
+                c.noName ? u"画像ファイル名書式(" + c.tmpl + u")では、この棋譜のファイル名ができないため、保存できません。"
+                         : u"画像ファイル名(" + ExpandImageFileName() +
+                               u")は、書式で指定したフォルダの外になるため、保存できません。");
     } else {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(made, std::set<std::u16string>{c.landed});
@@ -234,6 +240,12 @@ TEST_F(BoardImageTest, TemplateNamedImagesStayInTheirFolder) {
   SaveImageAs(view.get());
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests.back().fileName, u"narvo-escape" + pid);
+  // And a name that is no file's with its folder alone.
+  for (const char16_t* tmpl : {u"%M%b", u"%M%b.png"}) {
+    g_szImageFileNameFormat = tmpl;
+    SaveImageAs(view.get());
+    EXPECT_EQ(requests.back().fileName, docs);
+  }
 }
 
 TEST_F(BoardImageTest, SaveDialogTypesAndExtensions) {

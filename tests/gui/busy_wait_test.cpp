@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPageSize>
 #include <QPrinter>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -50,12 +51,15 @@
 #include "record/text.h"
 #include "settings/ftp_env.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/progress_stop.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/recording_ui.h"
 #include "view/narvo_view.h"
 #include "view/sounds.h"
 
 namespace {
+
+const FtpServer* g_holdingServer = nullptr;
 
 int Count(const std::u16string& text, const std::u16string& part) {
   int n = 0;
@@ -373,6 +377,50 @@ TEST_F(BusyWaitTest, WhatIsHeldDuringTheFirstDestinationComesAfterTheLast) {
   EXPECT_EQ(startedAtReturn, 2);
   EXPECT_EQ(doneAtReturn, 2);
   EXPECT_TRUE(QTest::qWaitFor([&] { return StatusCount(u"FTP転送しました(") == 4; }, 15000));
+  EXPECT_TRUE(WindowCloses());
+}
+
+// 中止 while the first destination's rename waits for the server's answer,
+// and a close asked for then too: the rename had gone out, so the first
+// takes its file and says so; the upload ends there and the second is not
+// started. The box is gone once 中止 is pressed (it came back with a button
+// that stopped nothing), and the window closes once the command has
+// returned.
+TEST_F(BusyWaitTest, 中止DuringTheFirstRenameEndsTheUploadThere) {
+  ASSERT_TRUE(QDir(served.path()).mkdir("second"));
+  ftp.emplace(served.path().toStdString(), FtpServer::kWritable, "RNTO");
+  g_nFtpPort = ftp->Port();
+  AddDestination(u"一");
+  AddDestination(u"二", u"second");
+  ui.answers = {kIdYes};  // 送信しますか？
+  StopPresser presser;
+  QSocketNotifier told(ftp->HeldFd(), QSocketNotifier::Read);
+  int held = 0;
+  QObject::connect(&told, &QSocketNotifier::activated, [&] {
+    char line[16];
+    if (read(ftp->HeldFd(), line, sizeof line) <= 0) return;
+    if (++held > 1) return ftp->Release();  // a second rename is not held up
+    presser.Press();
+    g_pMainFrame->close();
+  });
+  // Once the stop is weighed, the boxes still there are counted on the
+  // window's thread, and then the server answers.
+  static int boxesAfterStop;
+  boxesAfterStop = -1;
+  g_holdingServer = &*ftp;
+  g_pFtpStopWeighed = [] {
+    QMetaObject::invokeMethod(qApp, [] { boxesAfterStop = ProgressBoxes(); }, Qt::BlockingQueuedConnection);
+    g_holdingServer->Release();
+  };
+  EXPECT_TRUE(TriggerFromEventLoop(kCmdSaveAndFtp));
+  g_pFtpStopWeighed = nullptr;
+  EXPECT_EQ(held, 1);
+  EXPECT_EQ(boxesAfterStop, 0);
+  EXPECT_TRUE(QFile::exists(served.path() + "/game.zrf"));
+  EXPECT_FALSE(QFile::exists(served.path() + "/second/game.zrf"));
+  EXPECT_EQ(StatusCount(u"FTP転送開始("), 1);
+  EXPECT_EQ(ui.status.back(), u"FTP転送しました(" + file + u" → 127.0.0.1)。");
+  EXPECT_EQ(ui.boxes.size(), 1u);  // the question alone
   EXPECT_TRUE(WindowCloses());
 }
 

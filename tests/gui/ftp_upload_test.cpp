@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,6 +26,7 @@
 #include "record/text.h"
 #include "settings/ftp_env.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/progress_stop.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/recording_ui.h"
 
@@ -45,37 +45,6 @@ FtpDestination Dest(const char16_t* name, const char16_t* folder, int passive = 
   d.passive = passive;
   return d;
 }
-
-// Presses 中止 in the transfer's box, at once when it shows, else as soon as
-// it does.
-class StopPresser : public QObject {
- public:
-  void Press() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QProgressDialog*>(w)) {
-        if (box->isVisible()) Click(box);
-        else box->installEventFilter(this);
-      }
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (auto* box = qobject_cast<QProgressDialog*>(o); box && e->type() == QEvent::Show) {
-      box->removeEventFilter(this);
-      QMetaObject::invokeMethod(box, [box] { Click(box); }, Qt::QueuedConnection);
-    }
-    return false;
-  }
-
- private:
-  static void Click(QProgressDialog* box) {
-    EXPECT_EQ(box->windowTitle(), u"FTP転送"_s);
-    auto* button = box->findChild<QPushButton*>();
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text(), u"中止"_s);
-    button->click();
-  }
-};
 
 const FtpServer* g_holdingServer = nullptr;
 
@@ -186,7 +155,8 @@ TEST_F(FtpUploadTest, AStalledUploadEndsWithinTheLimitOrBy中止) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, u"ファイルのFTP転送に失敗しました(" + local + u")。");
 
-  // 中止 in the box that comes up.
+  // 中止 in the box that comes up; an older file under the name stays.
+  ASSERT_TRUE(WriteFileBytes((server.path() + "/対局 記録.zrf").toStdU16String(), "older"));
   g_nFtpLowSpeedSeconds = 60;
   ui.boxes.clear();
   QTimer press;
@@ -202,7 +172,7 @@ TEST_F(FtpUploadTest, AStalledUploadEndsWithinTheLimitOrBy中止) {
   EXPECT_EQ(FtpUploadFile(0), -5);
   EXPECT_LT(took.elapsed(), 10000);
   EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_FALSE(QFile::exists(server.path() + "/対局 記録.zrf"));
+  EXPECT_EQ(Arrived(""), "older");
 
   // A small file goes out whole and the server never answers for it:
   // libcurl waits for that answer inside itself, and still the window
@@ -213,6 +183,7 @@ TEST_F(FtpUploadTest, AStalledUploadEndsWithinTheLimitOrBy中止) {
   EXPECT_EQ(FtpUploadFile(0), -5);
   EXPECT_LT(took.elapsed(), 10000);
   EXPECT_GT(ticks, 3);
+  EXPECT_EQ(Arrived(""), "older");
   g_nFtpLowSpeedSeconds = 30;
 }
 
@@ -265,7 +236,9 @@ TEST_F(FtpUploadTest, TheEndOfAGoodUploadNeitherFreezesNorTurnsIntoAStop) {
 // server's answer is let go once the upload has weighed the stop. Before
 // the rename the upload stops and the file stands only under its temporary
 // name; once the rename has gone out, the server's answer decides: done, or
-// refused (a folder stands under the name) and reported.
+// refused (a folder stands under the name) and reported. Either way the box
+// is gone once 中止 is pressed: it came back, with a button that stopped
+// nothing, while the rename's answer was awaited.
 TEST_F(FtpUploadTest, 中止WhileTheServerAnswersSaysWhatHappenedThere) {
   const QString named = server.path() + "/対局 記録.zrf", temporary = named + ".FTPTMP";
   struct Case {
@@ -296,11 +269,17 @@ TEST_F(FtpUploadTest, 中止WhileTheServerAnswersSaysWhatHappenedThere) {
       presser.Press();
     });
     g_holdingServer = &ftp;
-    g_pFtpStopWeighed = [] { g_holdingServer->Release(); };
+    static int boxesAfterStop;
+    boxesAfterStop = -1;
+    g_pFtpStopWeighed = [] {
+      QMetaObject::invokeMethod(qApp, [] { boxesAfterStop = ProgressBoxes(); }, Qt::BlockingQueuedConnection);
+      g_holdingServer->Release();
+    };
     const int result = FtpUploadFile(0);
     g_pFtpStopWeighed = nullptr;
     EXPECT_EQ(heldAt, std::string(c.held) + "\n");
     EXPECT_EQ(result, c.result);
+    EXPECT_EQ(boxesAfterStop, 0);
     switch (c.result) {
       case -5:
         EXPECT_EQ(ui.status.back(), u"FTP転送を中止しました(" + local + u" → 127.0.0.1)。");
@@ -320,6 +299,35 @@ TEST_F(FtpUploadTest, 中止WhileTheServerAnswersSaysWhatHappenedThere) {
         EXPECT_TRUE(QFileInfo(named).isDir());
         EXPECT_TRUE(QFile::exists(temporary));
     }
+  }
+}
+
+// The server drops the connection while the rename waits for its answer,
+// at either of its two commands: the file went up but has not taken its
+// name, and the box says so; an older file under the name stays as it was.
+TEST_F(FtpUploadTest, AConnectionDroppedDuringTheRenameIsTheRenamesFailure) {
+  const QString named = server.path() + "/対局 記録.zrf", temporary = named + ".FTPTMP";
+  ASSERT_TRUE(WriteFileBytes(named.toStdU16String(), "older"));
+  AddFtpDestination(g_FtpTable, Dest(u"切れる", u""));
+  for (const char* held : {"RNFR", "RNTO"}) {
+    SCOPED_TRACE(held);
+    QFile::remove(temporary);
+    ui.boxes.clear();
+    FtpServer ftp(server.path().toStdString(), FtpServer::kWritable, held);
+    g_nFtpPort = ftp.Port();
+    QSocketNotifier told(ftp.HeldFd(), QSocketNotifier::Read);
+    QObject::connect(&told, &QSocketNotifier::activated, [&] {
+      char line[16];
+      if (read(ftp.HeldFd(), line, sizeof line) > 0) ftp.Drop();
+      told.setEnabled(false);
+    });
+    EXPECT_EQ(FtpUploadFile(0), -4);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, u"ファイル名の変更に失敗しました(対局 記録.zrf)。");
+    EXPECT_EQ(Arrived(""), "older");
+    std::string up;
+    EXPECT_TRUE(ReadFileBytes(temporary.toStdU16String(), up));
+    EXPECT_EQ(up, bytes);
   }
 }
 

@@ -72,8 +72,8 @@ while True:
 
 // pyftpdlib with the permissions argv[3]; each time a command named argv[4]
 // comes (e.g. STOR; "-" none), the server writes its name and a line end to
-// the socket argv[5] and reads one byte from it before it carries the
-// command out and answers.
+// the socket argv[5] and reads one byte from it: "d" drops the connection,
+// anything else carries the command out and answers.
 inline constexpr char kPlainFtpServer[] = R"(
 import os, socket, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -84,7 +84,9 @@ class Holding(FTPHandler):
         if cmd == sys.argv[4]:
             gate = int(sys.argv[5])
             os.write(gate, (cmd + '\n').encode())
-            os.read(gate, 1)
+            if os.read(gate, 1) == b'd':
+                self.close()
+                return
         FTPHandler.pre_process_command(self, line, cmd, arg)
 a = DummyAuthorizer()
 a.add_user('taro', 'secret', sys.argv[2], perm=sys.argv[3])
@@ -146,12 +148,14 @@ class FtpServer {
   int HeldFd() const { return gateFd_; }
   // Lets `count` held commands through, now or when they come (safe from
   // any thread; a server gone by then is no signal to the test).
-  void Release(int count = 1) const {
-    const std::string bytes(size_t(count), 'g');
-    if (send(gateFd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) != ssize_t(bytes.size())) std::perror("ftp gate");
-  }
+  void Release(int count = 1) const { Send(std::string(size_t(count), 'g')); }
+  // Has the server drop the connection instead of answering what it holds.
+  void Drop() const { Send("d"); }
 
  private:
+  void Send(const std::string& bytes) const {
+    if (send(gateFd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) != ssize_t(bytes.size())) std::perror("ftp gate");
+  }
   int port_ = 0;
   pid_t pid_ = -1;
   int gateFd_ = -1;

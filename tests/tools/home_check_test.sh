@@ -48,6 +48,7 @@ cases=(
   "reported|home|mkdir -p .config Dokumente && echo 'XDG_DOCUMENTS_DIR=\"\$HOME/Dokumente\"' >.config/user-dirs.dirs|echo a >Dokumente/a.zrf"
   "reported|home|mkdir -p .config Bilder && echo 'XDG_PICTURES_DIR=\"\$HOME/Bilder/\"' >.config/user-dirs.dirs|echo a >Bilder/a.png"
   "reported|home|mkdir -p Pictures|echo a >Pictures/a.png"
+  "reported|home|mkdir -p .config 'Meine Dokumente' && printf 'XDG_DOCUMENTS_DIR=\"\$HOME/Meine Dokumente\"\r\n' >.config/user-dirs.dirs|echo a >'Meine Dokumente/a.zrf'"
   "reported|home|mkdir -p .config \$X/docs && printf 'XDG_DESKTOP_DIR=\"\$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"%s/docs\"\n' \$X >.config/user-dirs.dirs|echo a >\$X/docs/a.zrf"
   "reported|xdg|mkdir -p \$X/config Escritorio && echo 'XDG_DESKTOP_DIR=\"\$HOME/Escritorio\"' >\$X/config/user-dirs.dirs|echo a >'Escritorio/Sorvane V7.desktop'"
   "reported|home||echo a >untitled.zrf"
@@ -66,6 +67,7 @@ cases=(
   "quiet|home||mkdir -p .cache/other && echo a >.cache/other/f"
   "quiet|home|mkdir -p src/narvo|echo a >src/narvo/build.log"
   "quiet|home|mkdir -p Documents/work/narvo|echo a >Documents/work/narvo/build.log"
+  "quiet|home|mkdir -p 'Documents/src [alt] *?/narvo'|echo a >'Documents/src [alt] *?/narvo/build.log'"
   "quiet|home|mkdir -p Documents|echo a >Documents/a.zrf && rm Documents/a.zrf"
   "quiet|home|mkdir -p .config Musik && echo 'XDG_MUSIC_DIR=\"\$HOME/Musik\"' >.config/user-dirs.dirs|echo a >Musik/a.ogg"
   "quiet|xdg||mkdir -p .local/share/other && echo a >.local/share/other/f"
@@ -79,7 +81,10 @@ for row in "${cases[@]}"; do
   mkdir -p "$H" "$X/config"
   # The source tree lies in the home, where a developer keeps it.
   tree=$H/src/narvo
-  case $action in *Documents/work/narvo*) tree=$H/Documents/work/narvo ;; esac
+  case $action in
+    *Documents/work/narvo*) tree=$H/Documents/work/narvo ;;
+    *"Documents/src [alt] *?/narvo"*) tree="$H/Documents/src [alt] *?/narvo" ;;
+  esac
   mkdir -p "$tree"
   env=(env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME HOME="$H" PATH="$bin")
   [ "$layout" = xdg ] &&
