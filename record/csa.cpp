@@ -631,7 +631,7 @@ int WriteCsaFile(std::u16string_view path) {
   int result = WriteCsaText(file);
   if (file.Close() != 0) result = 2;
   if (result == 0) {
-    MarkRecordSavedTo(file);
+    MarkRecordSavedTo(file, path);
     // The file now stands for the record but lacks part of it, which is
     // still to be saved: the record differs from its file.
     if (!CsaHoldsRecord(g_Record)) NoteRecordChanged(g_Record);

@@ -12,6 +12,7 @@
 #include "record/record.h"
 #include "record/record_reader.h"
 #include "record/text.h"
+#include "record/ui_port.h"
 #include "settings/env.h"
 
 // ---- Output file -------------------------------------------------------------
@@ -671,10 +672,16 @@ int WriteZrfText(bool utf8, RecordTextFile& file) {
   return file.Failed() ? 2 : 0;
 }
 
-void MarkRecordSavedTo(const RecordTextFile& file) {
+void MarkRecordSavedTo(const RecordTextFile& file, std::u16string_view path) {
   MarkRecordUnchanged(g_Record);
-  // A character written as '?' is not in the file: the record differs from it.
-  if (file.Replaced() > 0) NoteRecordChanged(g_Record);
+  // A character written as '?' is not in the file: the record differs from
+  // it, and the user learns why at once, not only when leaving.
+  if (const size_t replaced = file.Replaced()) {
+    NoteRecordChanged(g_Record);
+    ShowMessage(FormatU16(u"棋譜(%s)にはShift_JISで書けない文字が%d箇所あるため、その部分を「?」として保存しました。",
+                          std::u16string(path).c_str(), int(replaced)),
+                kMbOk | kMbIconWarning);
+  }
 }
 
 int WriteZrfRecord(bool utf8, std::u16string_view path) {
@@ -682,7 +689,7 @@ int WriteZrfRecord(bool utf8, std::u16string_view path) {
   if (!file.Open(path, utf8)) return -1;
   int result = WriteZrfText(utf8, file);
   if (file.Close() != 0) result = 2;
-  if (result == 0) MarkRecordSavedTo(file);
+  if (result == 0) MarkRecordSavedTo(file, path);
   return result;
 }
 
@@ -810,6 +817,6 @@ int WriteZr2File(bool utf8, std::u16string_view path) {
   if (utf8) WriteRecordText(utf8, file, u"#ZR2 version=2.0 encoding=UTF-8\n");
   int result = WriteZr2Record(file, utf8, false);
   if (file.Close() != 0) result = 2;
-  if (result == 0) MarkRecordSavedTo(file);
+  if (result == 0) MarkRecordSavedTo(file, path);
   return result;
 }

@@ -112,8 +112,9 @@ int WriteCrLfText(RecordTextFile& file, std::u16string_view text, bool utf8);
 
 // After the whole record was written to the file it is now kept in: the
 // record is as that file (change counter 0), unless the file could not hold
-// all its characters, which are then still to be saved.
-void MarkRecordSavedTo(const RecordTextFile& file);
+// all its characters, which are then still to be saved; a box at path says
+// so.
+void MarkRecordSavedTo(const RecordTextFile& file, std::u16string_view path);
 
 // The whole record in ZRF to a new file at path. 0 written (marked saved, as
 // MarkRecordSavedTo); -1 the file cannot be created; 2 a write failed (the

@@ -229,9 +229,17 @@ TEST_F(RecordWriterTest, ASaveThatCannotHoldACharacterLeavesTheRecordChanged) {
     for (const char16_t* comment : {u"笑顔で\U0001F642", u"笑顔で"}) {
       FreeNodeComment(g_Record, g_Record.Root());
       ASSERT_EQ(AppendComment(g_Record, 0, comment), 0);
+      ui.boxes.clear();
       ASSERT_EQ(c.write(path), 0);
       const bool held = utf8 || std::u16string_view(comment).size() == 3;
       EXPECT_EQ(g_Record.changeCount == 0, held) << Utf16ToUtf8(comment);
+      if (held) {
+        EXPECT_TRUE(ui.boxes.empty());
+      } else {
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text,
+                  u"棋譜(" + path + u")にはShift_JISで書けない文字が1箇所あるため、その部分を「?」として保存しました。");
+      }
     }
   }
 }
