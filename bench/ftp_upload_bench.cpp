@@ -1,11 +1,13 @@
 // Uploading a 1 MB record to an FTP server on this machine (pyftpdlib):
-// the temporary name, the transfer and the rename.
+// the temporary name, the transfer and the rename. The transfer shows its
+// progress box, so the runs happen inside an application.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "app/narvo_doc.h"
+#include "bench/qt_bench_main.h"
 #include "output/ftp_upload.h"
 #include "record/text.h"
 #include "settings/ftp_env.h"
@@ -38,4 +40,4 @@ BENCHMARK(BM_UploadOneMegabyte)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }
