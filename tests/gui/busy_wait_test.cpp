@@ -41,6 +41,7 @@
 
 #include "app/command_table.h"
 #include "app/file_commands.h"
+#include "app/file_types.h"
 #include "app/main_frame.h"
 #include "app/narvo_app.h"
 #include "app/narvo_doc.h"
@@ -191,8 +192,10 @@ protected:
     g_nFtpPort = 21;
     g_nFtpLowSpeedSeconds = 30;
   }
-  void MailProgram(const std::string& body) {
-    const std::string script = tools.path().toStdString() + "/xdg-email";
+  void MailProgram(const std::string& body) { Program("xdg-email", body); }
+  // A program of that name first on the PATH.
+  void Program(const std::string& name, const std::string& body) {
+    const std::string script = tools.path().toStdString() + "/" + name;
     FILE* f = std::fopen(script.c_str(), "w");
     std::fprintf(f, "#!/bin/sh\n%s", body.c_str());
     std::fclose(f);
@@ -475,6 +478,37 @@ TEST_F(BusyWaitTest, AWindowManagersCloseBetweenPagesComesAfterThePrintJob) {
   EXPECT_TRUE(TriggerFromEventLoop(kCmdPrintPosition));
   EXPECT_EQ(printer.windowOpenAtPage, (std::vector<bool>{true, true, true}));
   EXPECT_TRUE(WindowCloses());
+}
+
+// The desktop's database tools can take a while: the window is not frozen
+// while the first runs, and a close and a drop given then come after the
+// whole registration, in their order.
+TEST_F(BusyWaitTest, ACloseAndADropDuringFileTypeRegistrationComeAfterIt) {
+  Program("update-mime-database", "read go < '" + gate + "'\n");
+  Program("update-desktop-database", "exit 0\n");
+  Program("xdg-mime", "exit 0\n");
+  DuringTheWait([this] {
+    Drop(other);
+    g_pMainFrame->close();
+    LetTheMailProgramsGo();
+  });
+  int result = -2;
+  bool open = false;
+  std::u16string recordAtReturn;
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    result = RegisterFileTypes();
+    open = WindowOpen();
+    recordAtReturn = g_szRecordFilePath;
+    loop.quit();
+  });
+  loop.exec();
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(open);
+  EXPECT_EQ(recordAtReturn, file);
+  EXPECT_TRUE(WindowCloses());
+  EXPECT_EQ(g_szRecordFilePath, other);  // the drop came first
 }
 
 // Closes, drops and 終了 given during one wait (or in one round of events,
