@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPageSize>
 #include <QPrinter>
@@ -509,6 +510,28 @@ TEST_F(BusyWaitTest, ACloseAndADropDuringFileTypeRegistrationComeAfterIt) {
   EXPECT_EQ(recordAtReturn, file);
   EXPECT_TRUE(WindowCloses());
   EXPECT_EQ(g_szRecordFilePath, other);  // the drop came first
+}
+
+// 中止 between two pages: the job still pumps events on its way out, and
+// the window takes no input until it has ended; a key pressed on the board
+// then does not step through the record beneath the job.
+TEST_F(BusyWaitTest, After中止TheWindowTakesNoInputUntilThePrintJobEnds) {
+  const int before = g_Record.moveNumber;
+  PrinterStandIn printer(tools.path() + "/out.pdf", [before] {
+    ASSERT_TRUE(g_pPrintAbortBox);
+    g_pPrintAbortBox->Abort();
+    const int key = before > 0 ? Qt::Key_Home : Qt::Key_End;
+    QCoreApplication::postEvent(g_pView, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+  });
+  int atReturn = -1;
+  bool enabledAtReturn = false;
+  EXPECT_TRUE(TriggerFromEventLoop(kCmdPrintPosition, [&] {
+    atReturn = g_Record.moveNumber;
+    enabledAtReturn = g_pMainFrame->isEnabled();
+  }));
+  EXPECT_EQ(printer.windowOpenAtPage, std::vector<bool>{true});
+  EXPECT_EQ(atReturn, before);
+  EXPECT_TRUE(enabledAtReturn);
 }
 
 // Closes, drops and 終了 given during one wait (or in one round of events,
