@@ -545,6 +545,7 @@ struct HeldOrderCase {
   size_t questions;
   bool opened;  // the dropped file
   bool closed;  // the window
+  const char* nameEnd = "";
 };
 
 void PrintTo(const HeldOrderCase& c, std::ostream* os) {
@@ -586,10 +587,13 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldOrderCase{"dc", true, {kIdNo}, 1, true, true},   // the drop asks; the close has nothing to ask
                       HeldOrderCase{"cc", true, {kIdCancel}, 1, false, false},
                       HeldOrderCase{"cdc", true, {kIdCancel, kIdNo}, 2, true, false},
+                      // the window kept: the drop after the close still comes
+                      HeldOrderCase{"cd", true, {kIdCancel, kIdNo}, 2, true, false, "ButKept"},
                       HeldOrderCase{"xd", true, {kIdNo}, 1, false, true},
                       HeldOrderCase{"dc", false, {kIdNo}, 1, true, true}),
     [](const ::testing::TestParamInfo<HeldOrderCase>& info) {
-      return std::string(info.param.steps) + (info.param.duringAWait ? "DuringAWait" : "InOneRound");
+      return std::string(info.param.steps) + (info.param.duringAWait ? "DuringAWait" : "InOneRound") +
+             info.param.nameEnd;
     });
 
 }  // namespace
