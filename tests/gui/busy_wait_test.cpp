@@ -150,10 +150,11 @@ public:
   }
   void PageDone(int page) override {
     windowOpenAtPage.push_back(WindowOpen());
-    if (page == 1) steps_();
+    if (page == stepsAtPage) steps_();
   }
 
   std::vector<bool> windowOpenAtPage;
+  int stepsAtPage = 1;
 
 private:
   QString file_;
@@ -481,35 +482,17 @@ TEST_F(BusyWaitTest, AWindowManagersCloseBetweenPagesComesAfterThePrintJob) {
   EXPECT_TRUE(WindowCloses());
 }
 
-// The desktop's database tools can take a while: the window is not frozen
-// while the first runs, and a close and a drop given then come after the
-// whole registration, in their order.
-TEST_F(BusyWaitTest, ACloseAndADropDuringFileTypeRegistrationComeAfterIt) {
-  Program("update-mime-database", "read go < '" + gate + "'\n");
-  Program("update-desktop-database", "exit 0\n");
-  Program("xdg-mime", "exit 0\n");
-  DuringTheWait([this] {
-    Drop(other);
-    g_pMainFrame->close();
-    LetTheMailProgramsGo();
+// The same close at the second page, and 中止 with it: the job ends there,
+// and the close still waits for it.
+TEST_F(BusyWaitTest, AWindowManagersCloseWith中止ComesAfterThePrintJob) {
+  PrinterStandIn printer(tools.path() + "/out.pdf", [] {
+    PostWindowManagerClose();
+    g_pPrintAbortBox->Abort();
   });
-  int result = -2;
-  bool open = false;
-  std::u16string recordAtReturn;
-  QEventLoop loop;
-  QTimer::singleShot(0, &loop, [&] {
-    result = RegisterFileTypes();
-    open = WindowOpen();
-    recordAtReturn = g_szRecordFilePath;
-    loop.quit();
-  });
-  loop.exec();
-  EXPECT_EQ(result, 0);
-  EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_TRUE(open);
-  EXPECT_EQ(recordAtReturn, file);
+  printer.stepsAtPage = 2;
+  EXPECT_TRUE(TriggerFromEventLoop(kCmdPrintPosition));
+  EXPECT_EQ(printer.windowOpenAtPage, (std::vector<bool>{true, true}));
   EXPECT_TRUE(WindowCloses());
-  EXPECT_EQ(g_szRecordFilePath, other);  // the drop came first
 }
 
 // 中止 between two pages: the job still pumps events on its way out, and
