@@ -522,7 +522,7 @@ TEST_F(BusyWaitTest, After中止TheWindowTakesNoInputUntilThePrintJobEnds) {
 // given; once the window has closed nothing after it runs, and a close the
 // user cancelled is not asked again.
 struct HeldOrderCase {
-  const char* steps;  // c: a close, d: a drop, x: 終了 from the menu
+  const char* steps;  // c: a close, d: a drop, x: 終了 from the menu, s: a command that waits
   bool duringAWait;
   std::vector<int> answers;  // to 保存しますか？
   size_t questions;
@@ -546,17 +546,20 @@ TEST_P(HeldOrderTest, InTheOrderGivenAndNothingAfterTheWindow) {
     for (const char* s = c.steps; *s; ++s) {
       if (*s == 'c') g_pMainFrame->close();
       else if (*s == 'x') Trigger(kCmdAppExit);
+      else if (*s == 's') Trigger(kCmdLaunchRecordDb);
       else Drop(other);
     }
     given = true;
   };
+  std::optional<SiblingStandIn> sibling;  // also for the held command that waits
   if (c.duringAWait) {
-    SiblingStandIn sibling(steps);
+    sibling.emplace(steps);
     EXPECT_TRUE(TriggerFromEventLoop(kCmdLaunchRecordDb));
   } else {
     QTimer::singleShot(0, steps);
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return given && !BusyWait::Active(); }, 8000));
+  sibling.reset();
   EXPECT_EQ(ui.boxes.size(), c.questions);
   for (const RecordedBox& box : ui.boxes) EXPECT_EQ(box.caption, u"棋譜保存");
   EXPECT_EQ(ui.windowOpenAtBoxEnd, std::vector<bool>(c.questions, true));  // never asked after the window went
@@ -573,6 +576,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // the window kept: the drop after the close still comes
                       HeldOrderCase{"cd", true, {kIdCancel, kIdNo}, 2, true, false, "ButKept"},
                       HeldOrderCase{"xd", true, {kIdNo}, 1, false, true},
+                      // 終了 after a held command that waited in its turn
+                      HeldOrderCase{"sxd", true, {kIdNo}, 1, false, true},
+                      HeldOrderCase{"sxd", true, {kIdCancel, kIdNo}, 2, true, false, "ButKept"},
                       HeldOrderCase{"dc", false, {kIdNo}, 1, true, true}),
     [](const ::testing::TestParamInfo<HeldOrderCase>& info) {
       return std::string(info.param.steps) + (info.param.duringAWait ? "DuringAWait" : "InOneRound") +
