@@ -1,13 +1,16 @@
 #include "app/file_types.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "record/text.h"
 #include "record/ui_port.h"
 #include "settings/folders.h"
+#include "view/busy_wait.h"
 
 namespace {
 
@@ -47,11 +50,20 @@ bool WriteChecked(const QString& path, const QByteArray& bytes) {
 }
 
 // Runs one of the desktop's helpers; a failure is reported with what it
-// works on.
+// works on. A helper may take a while on a large database: the windows go
+// on painting meanwhile, and what the user gives is held until it is done.
 bool RunChecked(const QString& program, const QStringList& args, const QString& target) {
+  BusyWait busy;
   QProcess p;
+  QEventLoop loop;
+  QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
   p.start(program, args);
-  if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
+  if (p.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (p.state() == QProcess::NotRunning && p.error() == QProcess::UnknownError &&
+      p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+    return true;
   ReportWriteFailure(target);
   return false;
 }

@@ -87,8 +87,9 @@ PrintAbortBox::PrintAbortBox(QWidget* owner) : QDialog(owner) {
 }
 
 void PrintAbortBox::Abort() {
+  // The window stays closed to input until the job has ended: the job still
+  // pumps events on its way out.
   g_bPrintAbort = 1;
-  if (parentWidget()) parentWidget()->setEnabled(true);
   if (g_pPrintAbortBox == this) g_pPrintAbortBox = nullptr;
   hide();
   deleteLater();
@@ -166,12 +167,10 @@ int PrintRecordOrPosition(CNarvoView* view, bool withDialog) {
     }
     if (g_bPrintAbort) result = 0;
   }
-  if (!g_bPrintAbort) {
-    if (owner) owner->setEnabled(true);
-    if (g_pPrintAbortBox) {
-      delete g_pPrintAbortBox;
-      g_pPrintAbortBox = nullptr;
-    }
+  if (owner) owner->setEnabled(true);
+  if (g_pPrintAbortBox) {
+    delete g_pPrintAbortBox;
+    g_pPrintAbortBox = nullptr;
   }
   g_bPrintingInProgress = 0;
   return result;

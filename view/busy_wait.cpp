@@ -14,9 +14,11 @@
 namespace {
 
 int g_depth = 0;
-// Set while a held close is being carried out, so that its close event is
-// not held once more.
-bool g_closing = false;
+// Set while a batch of held actions runs. A close made then (a held one,
+// or 終了 among the held commands) is carried out at once, not held once
+// more behind what the user gave after it, though a command earlier in the
+// batch waited and its own release is still to come.
+bool g_inBatch = false;
 bool g_closeRefused = false;
 bool g_windowClosed = false;
 
@@ -36,6 +38,10 @@ std::vector<HeldAction>& Held() {
 void RunHeld(std::vector<HeldAction> batch) {
   g_closeRefused = false;
   g_windowClosed = false;
+  g_inBatch = true;
+  struct End {
+    ~End() { g_inBatch = false; }
+  } end;
   for (HeldAction& action : batch) {
     if (g_windowClosed) return;
     if (!action.isClose) {
@@ -47,10 +53,7 @@ void RunHeld(std::vector<HeldAction> batch) {
       BusyWait::WindowClosed();
       return;
     }
-    g_closing = true;
-    const bool closed = action.close->close();
-    g_closing = false;
-    if (closed) BusyWait::WindowClosed();
+    if (action.close->close()) BusyWait::WindowClosed();
   }
 }
 
@@ -113,7 +116,7 @@ void BusyWait::RunOrHold(std::function<void()> command) {
 }
 
 bool BusyWait::HoldClose(QWidget* window) {
-  if (g_closing || !Active()) return false;
+  if (!Active() || (g_inBatch && g_depth == 0)) return false;
   Held().push_back({nullptr, window, true});
   return true;
 }

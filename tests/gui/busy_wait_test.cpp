@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPageSize>
 #include <QPrinter>
@@ -41,6 +42,7 @@
 
 #include "app/command_table.h"
 #include "app/file_commands.h"
+#include "app/file_types.h"
 #include "app/main_frame.h"
 #include "app/narvo_app.h"
 #include "app/narvo_doc.h"
@@ -148,10 +150,11 @@ public:
   }
   void PageDone(int page) override {
     windowOpenAtPage.push_back(WindowOpen());
-    if (page == 1) steps_();
+    if (page == stepsAtPage) steps_();
   }
 
   std::vector<bool> windowOpenAtPage;
+  int stepsAtPage = 1;
 
 private:
   QString file_;
@@ -191,8 +194,10 @@ protected:
     g_nFtpPort = 21;
     g_nFtpLowSpeedSeconds = 30;
   }
-  void MailProgram(const std::string& body) {
-    const std::string script = tools.path().toStdString() + "/xdg-email";
+  void MailProgram(const std::string& body) { Program("xdg-email", body); }
+  // A program of that name first on the PATH.
+  void Program(const std::string& name, const std::string& body) {
+    const std::string script = tools.path().toStdString() + "/" + name;
     FILE* f = std::fopen(script.c_str(), "w");
     std::fprintf(f, "#!/bin/sh\n%s", body.c_str());
     std::fclose(f);
@@ -477,17 +482,53 @@ TEST_F(BusyWaitTest, AWindowManagersCloseBetweenPagesComesAfterThePrintJob) {
   EXPECT_TRUE(WindowCloses());
 }
 
+// The same close at the second page, and 中止 with it: the job ends there,
+// and the close still waits for it.
+TEST_F(BusyWaitTest, AWindowManagersCloseWith中止ComesAfterThePrintJob) {
+  PrinterStandIn printer(tools.path() + "/out.pdf", [] {
+    PostWindowManagerClose();
+    g_pPrintAbortBox->Abort();
+  });
+  printer.stepsAtPage = 2;
+  EXPECT_TRUE(TriggerFromEventLoop(kCmdPrintPosition));
+  EXPECT_EQ(printer.windowOpenAtPage, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(WindowCloses());
+}
+
+// 中止 between two pages: the job still pumps events on its way out, and
+// the window takes no input until it has ended; a key pressed on the board
+// then does not step through the record beneath the job.
+TEST_F(BusyWaitTest, After中止TheWindowTakesNoInputUntilThePrintJobEnds) {
+  const int before = g_Record.moveNumber;
+  PrinterStandIn printer(tools.path() + "/out.pdf", [before] {
+    ASSERT_TRUE(g_pPrintAbortBox);
+    g_pPrintAbortBox->Abort();
+    const int key = before > 0 ? Qt::Key_Home : Qt::Key_End;
+    QCoreApplication::postEvent(g_pView, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+  });
+  int atReturn = -1;
+  bool enabledAtReturn = false;
+  EXPECT_TRUE(TriggerFromEventLoop(kCmdPrintPosition, [&] {
+    atReturn = g_Record.moveNumber;
+    enabledAtReturn = g_pMainFrame->isEnabled();
+  }));
+  EXPECT_EQ(printer.windowOpenAtPage, std::vector<bool>{true});
+  EXPECT_EQ(atReturn, before);
+  EXPECT_TRUE(enabledAtReturn);
+}
+
 // Closes, drops and 終了 given during one wait (or in one round of events,
 // with no command waiting), on a changed record: they come in the order
 // given; once the window has closed nothing after it runs, and a close the
 // user cancelled is not asked again.
 struct HeldOrderCase {
-  const char* steps;  // c: a close, d: a drop, x: 終了 from the menu
+  const char* steps;  // c: a close, d: a drop, x: 終了 from the menu, s: a command that waits
   bool duringAWait;
   std::vector<int> answers;  // to 保存しますか？
   size_t questions;
   bool opened;  // the dropped file
   bool closed;  // the window
+  const char* nameEnd = "";
 };
 
 void PrintTo(const HeldOrderCase& c, std::ostream* os) {
@@ -505,17 +546,20 @@ TEST_P(HeldOrderTest, InTheOrderGivenAndNothingAfterTheWindow) {
     for (const char* s = c.steps; *s; ++s) {
       if (*s == 'c') g_pMainFrame->close();
       else if (*s == 'x') Trigger(kCmdAppExit);
+      else if (*s == 's') Trigger(kCmdLaunchRecordDb);
       else Drop(other);
     }
     given = true;
   };
+  std::optional<SiblingStandIn> sibling;  // also for the held command that waits
   if (c.duringAWait) {
-    SiblingStandIn sibling(steps);
+    sibling.emplace(steps);
     EXPECT_TRUE(TriggerFromEventLoop(kCmdLaunchRecordDb));
   } else {
     QTimer::singleShot(0, steps);
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return given && !BusyWait::Active(); }, 8000));
+  sibling.reset();
   EXPECT_EQ(ui.boxes.size(), c.questions);
   for (const RecordedBox& box : ui.boxes) EXPECT_EQ(box.caption, u"棋譜保存");
   EXPECT_EQ(ui.windowOpenAtBoxEnd, std::vector<bool>(c.questions, true));  // never asked after the window went
@@ -529,10 +573,16 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldOrderCase{"dc", true, {kIdNo}, 1, true, true},   // the drop asks; the close has nothing to ask
                       HeldOrderCase{"cc", true, {kIdCancel}, 1, false, false},
                       HeldOrderCase{"cdc", true, {kIdCancel, kIdNo}, 2, true, false},
+                      // the window kept: the drop after the close still comes
+                      HeldOrderCase{"cd", true, {kIdCancel, kIdNo}, 2, true, false, "ButKept"},
                       HeldOrderCase{"xd", true, {kIdNo}, 1, false, true},
+                      // 終了 after a held command that waited in its turn
+                      HeldOrderCase{"sxd", true, {kIdNo}, 1, false, true},
+                      HeldOrderCase{"sxd", true, {kIdCancel, kIdNo}, 2, true, false, "ButKept"},
                       HeldOrderCase{"dc", false, {kIdNo}, 1, true, true}),
     [](const ::testing::TestParamInfo<HeldOrderCase>& info) {
-      return std::string(info.param.steps) + (info.param.duringAWait ? "DuringAWait" : "InOneRound");
+      return std::string(info.param.steps) + (info.param.duringAWait ? "DuringAWait" : "InOneRound") +
+             info.param.nameEnd;
     });
 
 }  // namespace
