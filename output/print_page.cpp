@@ -110,28 +110,6 @@ std::u16string PrintPlayerName(bool first) {
 
 }  // namespace
 
-int CountHandRows(int side) {
-  const bool first = side == kSente;
-  const bool lower = first != (g_bBoardFlipped != 0);
-  int rows;
-  if (lower && IsMateProblem() && !g_bBoardFlipped) {
-    rows = 3;
-  } else if (g_bPrintNamesVertical) {
-    rows = int(PrintPlayerName(first).size()) + 2;
-  } else {
-    rows = 2;
-  }
-  const uint8_t* hand = g_Board.hands[SideIndex(side)];
-  bool any = false;
-  for (int kind = kPawn; kind <= kRook; ++kind) {
-    int count = hand[kind];
-    if (!count) continue;
-    any = true;
-    rows += count == 1 ? 1 : count <= 10 ? 2 : 3;
-  }
-  return any ? rows : rows + 2;
-}
-
 // ---- Template ------------------------------------------------------------------------
 
 namespace {
@@ -611,6 +589,13 @@ void DrawTrimFrame(QPainter& p) {
 }
 
 }  // namespace
+
+int CountHandRows(int side) {
+  const bool lower = (side == kSente) != (g_bBoardFlipped != 0);
+  int rows = 0;
+  for (const auto& group : HandColumn(side, lower && IsMateProblem() && !g_bBoardFlipped)) rows += int(group.size());
+  return rows;
+}
 
 void DrawPrintPage(QPainter& p, bool printing, int paperWidthMm, int paperHeightMm) {
   DrawPrintPage(p, printing, paperWidthMm, paperHeightMm, p.device()->logicalDpiX(),

@@ -73,5 +73,6 @@ std::u16string PrintMarks(std::u16string text);
 // The name cut at its first blank, or after the character that brings its
 // width to 2n half-width units.
 std::u16string ShortenPrintName(std::u16string_view name, int n);
-// Rows of a hand column beside the diagram (side 128 the first player).
+// Rows of a hand beside the diagram, before they are split into columns
+// (side 128 the first player).
 int CountHandRows(int side);
