@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include <QAbstractButton>
@@ -207,6 +208,40 @@ void ExpectColumnsHold(QTreeView* tree, const QStringList& names) {
   }
 }
 
+// Returns once a zero-interval timer started now has fired: a refit asked
+// for by what went before has run by then.
+void FlushZeroTimers() {
+  bool fired = false;
+  QTimer::singleShot(0, [&] { fired = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }));
+}
+
+// Opens the file dialog on `folder` with the records' type chosen and runs
+// `steps` on it, its view and its type list; the dialog is closed after.
+void WithOpenDialog(const QString& folder, std::function<void(QFileDialog*, QTreeView*, QComboBox*)> steps,
+                    bool save = false) {
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    // Closed whatever the checks find, so that a failure cannot hang the run.
+    struct Closer {
+      QFileDialog* dialog;
+      ~Closer() { dialog->reject(); }
+    } closer{dialog};
+    auto* tree = dialog->findChild<QTreeView*>();
+    auto* types = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(types, nullptr);
+    steps(dialog, tree, types);
+  });
+  FileDialogRequest r;
+  r.folder = folder.toStdU16String();
+  r.filters = OpenFileFilters();
+  r.filterIndex = 1;
+  r.save = save;
+  RunFileDialog(nullptr, r);
+}
+
 // After every change of folder or file type, the open dialog's columns are
 // as wide as the view wants for the sizes, types and dates it shows.
 TEST(QtUi, TheOpenDialogsColumnsHoldTheirEntries) {
@@ -229,18 +264,7 @@ TEST(QtUi, TheOpenDialogsColumnsHoldTheirEntries) {
                                {},
                                {u"a.zrf"_s, u"b.dovu"_s, u"d.zr2"_s},
                                {u"a.zrf"_s, u"b.dovu"_s, u"c.txt"_s, u"d.zr2"_s, u"e.png"_s}};
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    // Closed whatever the checks find, so that a failure cannot hang the run.
-    struct Closer {
-      QFileDialog* dialog;
-      ~Closer() { dialog->reject(); }
-    } closer{dialog};
-    auto* tree = dialog->findChild<QTreeView*>();
-    auto* types = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
-    ASSERT_NE(tree, nullptr);
-    ASSERT_NE(types, nullptr);
+  WithOpenDialog(root.path(), [&](QFileDialog* dialog, QTreeView* tree, QComboBox* types) {
     ASSERT_EQ(types->count(), int(std::size(shown)));
     ASSERT_EQ(types->currentIndex(), 0);
 
@@ -272,21 +296,6 @@ TEST(QtUi, TheOpenDialogsColumnsHoldTheirEntries) {
       if (::testing::Test::HasFatalFailure()) return;
     }
   });
-  FileDialogRequest r;
-  r.folder = root.path().toStdU16String();
-  r.filters = OpenFileFilters();
-  r.filterIndex = 1;
-  RunFileDialog(nullptr, r);
-}
-
-}  // namespace
-
-// Returns once a zero-interval timer started now has fired: a refit asked
-// for by what went before has run by then.
-void FlushZeroTimers() {
-  bool fired = false;
-  QTimer::singleShot(0, [&] { fired = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }));
 }
 
 // A column the user widened keeps its width when the list is sorted by a
@@ -301,17 +310,7 @@ TEST(QtUi, TheOpenDialogKeepsAColumnTheUserWidened) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
   constexpr int kSizeColumn = 1;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    struct Closer {
-      QFileDialog* dialog;
-      ~Closer() { dialog->reject(); }
-    } closer{dialog};
-    auto* tree = dialog->findChild<QTreeView*>();
-    auto* types = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
-    ASSERT_NE(tree, nullptr);
-    ASSERT_NE(types, nullptr);
+  WithOpenDialog(root.path(), [&](QFileDialog*, QTreeView* tree, QComboBox* types) {
     ExpectColumnsHold(tree, {u"a.zrf"_s, u"b.dovu"_s});
     if (::testing::Test::HasFatalFailure()) return;
     QHeaderView* header = tree->header();
@@ -343,14 +342,7 @@ TEST(QtUi, TheOpenDialogKeepsAColumnTheUserWidened) {
     FlushZeroTimers();
     EXPECT_EQ(header->sectionSize(kSizeColumn), 300);
   });
-  FileDialogRequest r;
-  r.folder = root.path().toStdU16String();
-  r.filters = OpenFileFilters();
-  r.filterIndex = 1;
-  RunFileDialog(nullptr, r);
 }
-
-namespace {
 
 // The user's choice in the header's menu (shown by a right click on the
 // header) of the column headed `title`: shows or hides that column.
@@ -394,17 +386,7 @@ TEST(QtUi, AColumnShownAgainByTheHeadersMenuIsFittedStill) {
   constexpr int kTypeColumn = 2;
   for (int opening = 0; opening < 2; ++opening) {
     SCOPED_TRACE(opening == 0 ? "first opening" : "next opening");
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      struct Closer {
-        QFileDialog* dialog;
-        ~Closer() { dialog->reject(); }
-      } closer{dialog};
-      auto* tree = dialog->findChild<QTreeView*>();
-      auto* types = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
-      ASSERT_NE(tree, nullptr);
-      ASSERT_NE(types, nullptr);
+    WithOpenDialog(root.path(), [&](QFileDialog*, QTreeView* tree, QComboBox* types) {
       ExpectColumnsHold(tree, {u"a.zrf"_s});
       if (::testing::Test::HasFatalFailure()) return;
       if (opening == 0) {
@@ -420,11 +402,6 @@ TEST(QtUi, AColumnShownAgainByTheHeadersMenuIsFittedStill) {
       while (types->currentIndex() < types->count() - 1) QTest::keyClick(types, Qt::Key_Down);
       ExpectColumnsHold(tree, {u"a.zrf"_s, u"c.txt"_s});
     });
-    FileDialogRequest r;
-    r.folder = root.path().toStdU16String();
-    r.filters = OpenFileFilters();
-    r.filterIndex = 1;
-    RunFileDialog(nullptr, r);
   }
 }
 
@@ -444,15 +421,7 @@ TEST(QtUi, AColumnTheUserWidenedHoldsInAnotherFolderAndTheNextOpenings) {
   int widened = 0;
   for (const bool save : {false, false, true}) {
     SCOPED_TRACE(widened == 0 ? "first opening" : save ? "save dialog" : "next opening");
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      struct Closer {
-        QFileDialog* dialog;
-        ~Closer() { dialog->reject(); }
-      } closer{dialog};
-      auto* tree = dialog->findChild<QTreeView*>();
-      ASSERT_NE(tree, nullptr);
+    WithOpenDialog(root.path(), [&](QFileDialog* dialog, QTreeView* tree, QComboBox*) {
       QHeaderView* header = tree->header();
       ExpectColumnsHold(tree, {u"a.zrf"_s, u"b.dovu"_s, u"sub"_s});
       if (::testing::Test::HasFatalFailure()) return;
@@ -473,13 +442,7 @@ TEST(QtUi, AColumnTheUserWidenedHoldsInAnotherFolderAndTheNextOpenings) {
       ExpectColumnsHold(tree, {u"c.zrf"_s});
       FlushZeroTimers();
       EXPECT_EQ(header->sectionSize(kSizeColumn), widened);
-    });
-    FileDialogRequest r;
-    r.folder = root.path().toStdU16String();
-    r.filters = OpenFileFilters();
-    r.filterIndex = 1;
-    r.save = save;
-    RunFileDialog(nullptr, r);
+    }, save);
     ASSERT_NE(widened, 0);
   }
 }
