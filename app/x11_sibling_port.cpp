@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/sibling_programs.h"
+#include "app/x11_events.h"
 
 namespace {
 
@@ -41,18 +42,6 @@ private:
   xcb_connection_t* c_ = nullptr;
 };
 
-xcb_window_t RootWindow(xcb_connection_t* c) {
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  return it.rem ? it.data->root : 0;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr),
-      &std::free);
-  return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
 PropertyReply Property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
   return PropertyReply(
@@ -73,43 +62,14 @@ bool HasClass(xcb_connection_t* c, xcb_window_t w, const char* windowClass) {
   return rest >= want && std::memcmp(cls, windowClass, want) == 0 && (rest == want || cls[want] == 0);
 }
 
-xcb_keycode_t KeycodeOf(xcb_connection_t* c, uint32_t keysym) {
-  const xcb_setup_t* setup = xcb_get_setup(c);
-  const int count = setup->max_keycode - setup->min_keycode + 1;
-  std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
-      xcb_get_keyboard_mapping_reply(
-          c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr),
-      &std::free);
-  if (!map) return 0;
-  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-  for (int k = 0; k < count; ++k)
-    for (int i = 0; i < map->keysyms_per_keycode; ++i)
-      if (syms[k * map->keysyms_per_keycode + i] == keysym) return xcb_keycode_t(setup->min_keycode + k);
-  return 0;
-}
-
-void SendClientMessage(xcb_connection_t* c, xcb_window_t target, xcb_window_t about, xcb_atom_t type,
-                       uint32_t mask, uint32_t d0, uint32_t d1) {
-  xcb_client_message_event_t e;
-  std::memset(&e, 0, sizeof e);
-  e.response_type = XCB_CLIENT_MESSAGE;
-  e.format = 32;
-  e.window = about;
-  e.type = type;
-  e.data.data32[0] = d0;
-  e.data.data32[1] = d1;
-  xcb_send_event(c, 0, target, mask, reinterpret_cast<const char*>(&e));
-  xcb_flush(c);
-}
-
 class X11SiblingPort : public SiblingPort {
 public:
   explicit X11SiblingPort(SiblingPort& base) : base_(base) {}
   SiblingWindow FindWindow(const char* windowClass) override {
     Connection c;
     if (!c) return 0;
-    const xcb_window_t root = RootWindow(c);
-    PropertyReply list = Property(c, root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const xcb_window_t root = X11RootWindow(c);
+    PropertyReply list = Property(c, root, X11Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
     if (list && list->format == 32 && list->value_len > 0) {
       const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
       const int n = xcb_get_property_value_length(list.get()) / 4;
@@ -131,7 +91,7 @@ public:
   void Raise(SiblingWindow w) override {
     Connection c;
     if (c)
-      SendClientMessage(c, RootWindow(c), w, Atom(c, "_NET_ACTIVE_WINDOW"),
+      SendX11ClientMessage(c, X11RootWindow(c), w, X11Atom(c, "_NET_ACTIVE_WINDOW"),
                         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, 1,
                         XCB_CURRENT_TIME);
   }
@@ -139,24 +99,11 @@ public:
     Connection c;
     if (!c) return;
     const uint32_t keysym = key == kSiblingKeyF4 ? 0xFFC1 : 0xFFC2;  // XK_F4, XK_F5
-    xcb_key_press_event_t e;
-    std::memset(&e, 0, sizeof e);
-    e.detail = KeycodeOf(c, keysym);
-    e.root = RootWindow(c);
-    e.event = w;
-    e.child = XCB_NONE;
-    e.same_screen = 1;
-    e.time = XCB_CURRENT_TIME;
-    for (uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
-      e.response_type = type;
-      xcb_send_event(c, 0, w, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                     reinterpret_cast<const char*>(&e));
-    }
-    xcb_flush(c);
+    SendX11Key(c, w, X11KeycodeOf(c, keysym));
   }
   void SendRegister(SiblingWindow w) override {
     Connection c;
-    if (c) SendClientMessage(c, w, w, Atom(c, "SORVANE_REGISTER"), XCB_EVENT_MASK_NO_EVENT, 0, 0);
+    if (c) SendX11ClientMessage(c, w, w, X11Atom(c, "SORVANE_REGISTER"), XCB_EVENT_MASK_NO_EVENT, 0, 0);
   }
 
 private:

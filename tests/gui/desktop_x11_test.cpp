@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "app/x11_events.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -49,7 +51,7 @@ public:
     display_ = u":"_s + QString::fromLatin1(xvfb_.readAllStandardOutput().trimmed());
     c_ = xcb_connect(display_.toLatin1().constData(), nullptr);
     if (xcb_connection_has_error(c_)) return;
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    root_ = X11RootWindow(c_);
     if (windowManager) {
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
       env.insert(u"DISPLAY"_s, display_);
@@ -84,11 +86,7 @@ public:
     c_ = nullptr;
   }
 
-  xcb_atom_t Atom(const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
-        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
-    return r ? r->atom : XCB_ATOM_NONE;
-  }
+  xcb_atom_t Atom(const char* name) { return X11Atom(c_, name); }
   // A window list property of the root window, in its order.
   std::vector<xcb_window_t> Windows(const char* property) {
     std::vector<xcb_window_t> out;
@@ -129,58 +127,19 @@ public:
   }
   // Asks the manager to make w the active window, as a click on it would.
   void Activate(xcb_window_t w) {
-    xcb_client_message_event_t e;
-    std::memset(&e, 0, sizeof e);
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = w;
-    e.type = Atom("_NET_ACTIVE_WINDOW");
-    e.data.data32[0] = 1;
-    e.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(c_);
+    SendX11ClientMessage(c_, root_, w, Atom("_NET_ACTIVE_WINDOW"),
+                         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, 1,
+                         XCB_CURRENT_TIME);
   }
   // A press and release of the key with keysym to w.
   void Key(xcb_window_t w, uint32_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(c_);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
-        xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, uint8_t(count)), nullptr),
-        &std::free);
-    ASSERT_TRUE(map);
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-    xcb_keycode_t code = 0;
-    for (int k = 0; k < count && !code; ++k)
-      for (int i = 0; i < map->keysyms_per_keycode && !code; ++i)
-        if (syms[k * map->keysyms_per_keycode + i] == keysym) code = xcb_keycode_t(setup->min_keycode + k);
+    const xcb_keycode_t code = X11KeycodeOf(c_, keysym);
     ASSERT_NE(code, 0);
-    xcb_key_press_event_t e;
-    std::memset(&e, 0, sizeof e);
-    e.detail = code;
-    e.root = root_;
-    e.event = w;
-    e.child = XCB_NONE;
-    e.same_screen = 1;
-    e.time = XCB_CURRENT_TIME;
-    for (uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
-      e.response_type = type;
-      xcb_send_event(c_, 0, w, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                     reinterpret_cast<const char*>(&e));
-    }
-    xcb_flush(c_);
+    SendX11Key(c_, w, code);
   }
   void Close(xcb_window_t w) {
-    xcb_client_message_event_t e;
-    std::memset(&e, 0, sizeof e);
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = w;
-    e.type = Atom("WM_PROTOCOLS");
-    e.data.data32[0] = Atom("WM_DELETE_WINDOW");
-    e.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-    xcb_flush(c_);
+    SendX11ClientMessage(c_, w, w, Atom("WM_PROTOCOLS"), XCB_EVENT_MASK_NO_EVENT, Atom("WM_DELETE_WINDOW"),
+                         XCB_CURRENT_TIME);
   }
   // The managed window whose name starts with prefix (0 when none).
   xcb_window_t Find(const std::string& prefix) {

@@ -200,7 +200,7 @@ void ExpectColumnsHold(QTreeView* tree, const QStringList& names) {
       if (!tree->isColumnHidden(column) && tree->columnWidth(column) < NeededWidth(tree, column)) return false;
     return true;
   };
-  QTest::qWaitFor(allHold, 1000);
+  (void)QTest::qWaitFor(allHold);
   for (int column = 0; column < tree->header()->count(); ++column) {
     if (tree->isColumnHidden(column)) continue;
     EXPECT_GE(tree->columnWidth(column), NeededWidth(tree, column))
