@@ -3,7 +3,7 @@
 # Quick when everything is already there: apt-get runs only for missing packages.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
   fonts-ipaexfont fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
