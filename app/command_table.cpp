@@ -525,7 +525,7 @@ const CommandEntry g_CommandTable[] = {
   {kCmdHelpFinder, kHelp, u"トピックの検索(&H)", "F1", OnHelpFinder, nullptr, 0, kBarNone, nullptr},
   {kCmdMakerWebPage, kHelp, u"Morivane のホームページ(&W)", nullptr, VIEW(OpenMakerWebPage()), nullptr, 0, kBarNone, nullptr},
   SEP(kHelp),
-  {kCmdAppAbout, kHelp, u"バージョン情報 Narvo(&A)...", nullptr, OnAppAbout, nullptr, 0, kBarStandard, nullptr},
+  {kCmdAppAbout, kHelp, u"バージョン情報 Sorvane(&A)...", nullptr, OnAppAbout, nullptr, 0, kBarStandard, ":/icons/narvo.png"},
 };
 // clang-format on
 #undef SEP

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
@@ -126,6 +127,28 @@ QIcon ToolbarIcon(const char* icon, const QStyle* style) {
     return e.glyph ? QIcon(new TextInkIconEngine(shape)) : shape;
   }
   return QIcon(QString::fromLatin1(icon));
+}
+
+// A toolbar button's text and tip: the menu text without the key shown after
+// a tab, its mnemonic ("(&O)", or a lone "&") and the dots that announce a
+// dialog.
+QString ToolbarText(const QString& menuText) {
+  QString text = menuText.section(u'\t', 0, 0);
+  static const QRegularExpression mnemonic(u"\\(&[^)]\\)"_s);
+  text.remove(mnemonic);
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && (i + 1 >= text.size() || text[i + 1] != u'&')) continue;
+    out += text[i];
+  }
+  if (out.endsWith(u"..."_s)) out.chop(3);
+  return out.trimmed();
+}
+
+void SetToolbarText(QAction* a, const QString& menuText) {
+  const QString text = ToolbarText(menuText);
+  a->setIconText(text);
+  a->setToolTip(text);
 }
 
 }  // namespace
@@ -507,6 +530,7 @@ void CMainFrame::BuildMenusAndBars() {
       continue;
     }
     auto* a = new QAction(Q(e.text), this);
+    SetToolbarText(a, a->text());
     a->setData(e.id);
     if (e.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
     if (e.flags & (kCmdCheckable | kCmdRadio)) a->setCheckable(true);
@@ -571,8 +595,7 @@ void CMainFrame::UpdateCommandUi() {
     QString text = Q(ui.text.empty() ? std::u16string(e->text) : ui.text);
     if (a->text() != text) {
       a->setText(text);
-      // A toolbar button's tip is the text without the key shown after a tab.
-      a->setIconText(text.section(u'\t', 0, 0));
+      SetToolbarText(a, text);
     }
   }
 }

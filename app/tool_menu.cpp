@@ -7,9 +7,13 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/file_commands.h"
+#include "app/narvo_app.h"
 #include "app/narvo_doc.h"
 #include "record/record.h"
 #include "record/text.h"
@@ -89,8 +93,9 @@ CToolMenuDlg::CToolMenuDlg(QWidget* parent) : QDialog(parent) {
   grid->addWidget(new QLabel(T(u"引数："), this), 2, 0);
   grid->addWidget(args_, 2, 1);
   layout->addLayout(grid);
-  for (const char16_t* help : {u"%K   棋譜ファイルフルパス", u"%N  手数", u"%D  NARVO.EXE のパス(/付き)"})
-    layout->addWidget(new QLabel(T(help), this));
+  for (const std::u16string& help : {std::u16string(u"%K   棋譜ファイルフルパス"), std::u16string(u"%N  手数"),
+                                     FormatU16(u"%%D  %s のパス(/付き)", g_szAppTitle)})
+    layout->addWidget(new QLabel(Q(help), this));
   layout->addLayout(OkCancelRow(this));
 
   connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
@@ -110,9 +115,26 @@ CToolMenuDlg::CToolMenuDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CToolMenuDlg::showEvent(QShowEvent* event) {
+  FitFieldsToTexts();
   QDialog::showEvent(event);
   entry_->setCurrentIndex(m_nEntry);
   LoadEntry();
+}
+
+void CToolMenuDlg::FitFieldsToTexts() {
+  // Each field as wide as the longest text it shows for any entry, within
+  // what the screen can hold.
+  const int most = screen() ? screen()->availableGeometry().width() * 2 / 3 : 800;
+  auto fit = [most](QLineEdit* edit, const std::u16string* texts) {
+    int width = 0;
+    for (int i = 0; i < kToolEntryCount; ++i) width = std::max(width, LineEditWidthFor(edit, Q(texts[i])));
+    edit->setMinimumWidth(std::min(width, most));
+  };
+  fit(menu_, m_szMenu);
+  fit(command_, m_szCommand);
+  fit(args_, m_szArgs);
+  layout()->activate();
+  adjustSize();
 }
 
 void CToolMenuDlg::LoadEntry() {

@@ -44,6 +44,7 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  void FitFieldsToTexts();
   void LoadEntry();
   QComboBox* entry_;
   QLineEdit* menu_;

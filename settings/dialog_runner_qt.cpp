@@ -1,7 +1,10 @@
 #include "settings/dialog_runner_qt.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 #include "app/main_frame.h"
 #include "settings/data_exchange_qt.h"
@@ -45,4 +48,15 @@ QHBoxLayout* OkCancelRow(QDialog* dlg, bool withCancel) {
     QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);
   }
   return row;
+}
+
+int LineEditWidthFor(const QLineEdit* edit, const QString& text) {
+  const QFontMetrics fm = edit->fontMetrics();
+  // The usual width is room for 17 "x"; what the frame, the margins and the
+  // style add to that is added to the text's own width.
+  const int usual = edit->sizeHint().width();
+  const int around = usual - 17 * fm.horizontalAdvance(u'x');
+  const int bearings = std::max(0, -fm.minLeftBearing()) + std::max(0, -fm.minRightBearing());
+  const int cursor = 1;
+  return std::max(usual, fm.horizontalAdvance(text) + bearings + cursor + around);
 }

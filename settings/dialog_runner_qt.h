@@ -7,6 +7,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QLineEdit;
 
 using DialogScript = std::function<int(QDialog& dialog)>;
 // Installs a script; returns the previous one. An empty function puts exec() back.
@@ -19,3 +20,6 @@ QWidget* DialogOwner();
 // The usual button row, right-aligned: OK (the default button) and, when
 // asked, キャンセル, wired to accept and reject.
 QHBoxLayout* OkCancelRow(QDialog* dlg, bool withCancel = true);
+// The width at which a line edit shows `text` whole, in its own font, frame
+// and margins; no less than its usual width.
+int LineEditWidthFor(const QLineEdit* edit, const QString& text);

@@ -95,14 +95,30 @@ std::u16string g_szDefaultSaveName = u"%G%b4%w4";
 int g_bCheckCommentNotation = 1;
 int g_bCheckCommentMarks = 0;
 int g_bUnicodeClipboard = 0;
-std::u16string g_szRecordDbProgram = u"lorquen.exe";
-std::u16string g_szProblemDbProgram = u"brisqua.exe";
+std::u16string g_szRecordDbProgram = u"lorquen";
+std::u16string g_szProblemDbProgram = u"brisqua";
 int g_bUseEDovu2 = 0;
-std::u16string g_szToolMenu[kToolEntryCount] = {
-    u"棋譜ファイルをエディタで開く", u"棋譜をMorivane将棋で開く", u"ツール3", u"ツール4", u"ツール5"};
-std::u16string g_szToolCommand[kToolEntryCount] = {
-    u"C:\\Windows\\Notepad.exe", u"C:\\Program Files\\Velmar8\\Velmar8.exe", u"", u"", u""};
-std::u16string g_szToolArgs[kToolEntryCount] = {u"\"%K\"", u"\"%K\" +%N", u"", u"", u""};
+namespace {
+// Entry 1 opens the record in the system's text editor ("editor", which every
+// Debian system has) inside the desktop's terminal ("x-terminal-emulator",
+// which every Debian desktop has and which takes the command after "-e").
+// No graphical editor is on every desktop, and the desktop's opener would
+// hand the record back to this program.
+constexpr const char16_t* kToolMenuDefaults[kToolEntryCount] = {
+    u"棋譜ファイルをエディタで開く", u"ツール2", u"ツール3", u"ツール4", u"ツール5"};
+constexpr const char16_t* kToolCommandDefaults[kToolEntryCount] = {u"x-terminal-emulator", u"", u"", u"",
+                                                                    u""};
+constexpr const char16_t* kToolArgsDefaults[kToolEntryCount] = {u"-e editor \"%K\"", u"", u"", u"", u""};
+}  // namespace
+std::u16string g_szToolMenu[kToolEntryCount] = {kToolMenuDefaults[0], kToolMenuDefaults[1],
+                                                kToolMenuDefaults[2], kToolMenuDefaults[3],
+                                                kToolMenuDefaults[4]};
+std::u16string g_szToolCommand[kToolEntryCount] = {kToolCommandDefaults[0], kToolCommandDefaults[1],
+                                                   kToolCommandDefaults[2], kToolCommandDefaults[3],
+                                                   kToolCommandDefaults[4]};
+std::u16string g_szToolArgs[kToolEntryCount] = {kToolArgsDefaults[0], kToolArgsDefaults[1],
+                                                kToolArgsDefaults[2], kToolArgsDefaults[3],
+                                                kToolArgsDefaults[4]};
 int g_nHistorySize = 20;
 int g_nHistoryModePlayers = 1;
 int g_nHistoryModeEvent = 1;
@@ -410,15 +426,9 @@ std::vector<EnvItem> BuildTable() {
   t.Int(u"コメントのミス指摘", 1, &g_bCheckCommentNotation, 1, kTab);
   t.Int(u"コメントのマークなし指摘", 1, &g_bCheckCommentMarks, 0, kTab);
   t.Int(u"UNICODEクリップボード", 1, &g_bUnicodeClipboard, 0, kTab);
-  t.Quoted(u"棋譜データベース", 1, &g_szRecordDbProgram, kEnvProgramCapacity, u"lorquen.exe", true);
-  t.Quoted(u"詰将棋データベース", 1, &g_szProblemDbProgram, kEnvProgramCapacity, u"brisqua.exe", true);
+  t.Quoted(u"棋譜データベース", 1, &g_szRecordDbProgram, kEnvProgramCapacity, u"lorquen", true);
+  t.Quoted(u"詰将棋データベース", 1, &g_szProblemDbProgram, kEnvProgramCapacity, u"brisqua", true);
   t.Int(u"eDovu2使用", 7, &g_bUseEDovu2, 0, u"\t");
-  static const char16_t* const kToolMenuDefaults[kToolEntryCount] = {
-      u"棋譜ファイルをエディタで開く", u"棋譜をMorivane将棋で開く", u"ツール3", u"ツール4", u"ツール5"};
-  static const char16_t* const kToolCommandDefaults[kToolEntryCount] = {
-      u"C:\\Windows\\Notepad.exe", u"C:\\Program Files\\Velmar8\\Velmar8.exe", u"", u"", u""};
-  static const char16_t* const kToolArgsDefaults[kToolEntryCount] = {u"\"%K\"", u"\"%K\" +%N", u"",
-                                                                    u"", u""};
   for (int i = 0; i < kToolEntryCount; ++i) {
     std::u16string n = IntToU16(i + 1);
     t.Quoted((u"ツールメニュー" + n).c_str(), 2, &g_szToolMenu[i], kEnvTextCapacity,

@@ -152,8 +152,8 @@ extern std::u16string g_szDefaultSaveName;   // 棋譜保存初期名: "%G%b4%w4
 extern int g_bCheckCommentNotation;          // コメントのミス指摘: 1
 extern int g_bCheckCommentMarks;             // コメントのマークなし指摘: 0
 extern int g_bUnicodeClipboard;              // UNICODEクリップボード: 0
-extern std::u16string g_szRecordDbProgram;   // 棋譜データベース: "lorquen.exe", kEnvProgramCapacity
-extern std::u16string g_szProblemDbProgram;  // 詰将棋データベース: "brisqua.exe", kEnvProgramCapacity
+extern std::u16string g_szRecordDbProgram;   // 棋譜データベース: "lorquen", kEnvProgramCapacity
+extern std::u16string g_szProblemDbProgram;  // 詰将棋データベース: "brisqua", kEnvProgramCapacity
 extern int g_bUseEDovu2;                     // eDovu2使用: 0
 extern std::u16string g_szToolMenu[kToolEntryCount];     // ツールメニュー1..5, kEnvTextCapacity
 extern std::u16string g_szToolCommand[kToolEntryCount];  // ツールコマンド1..5

@@ -17,7 +17,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/file_commands.h"
+#include "app/narvo_app.h"
 #include "record/history.h"
 #include "record/text.h"
 #include "record/ui_port.h"
@@ -56,12 +60,30 @@ QGroupBox* Group(QWidget* parent, const char16_t* title, QLayout* layout) {
   return box;
 }
 
-QPlainTextEdit* MultiEdit(QWidget* parent, int lines) {
+// The height at which a multi-line box shows `lines` lines of its font whole:
+// the lines, the document's margin above and below, and the frame.
+int HeightForLines(const QPlainTextEdit* e, int lines) {
+  const qreal text = QFontMetricsF(e->font()).lineSpacing() * lines + 2 * e->document()->documentMargin();
+  return int(std::ceil(text)) + 2 * e->frameWidth();
+}
+
+// A box of `lines` lines; one that grows takes what room its page gives it.
+QPlainTextEdit* MultiEdit(QWidget* parent, int lines, bool grows = false) {
   auto* e = new QPlainTextEdit(parent);
   e->setLineWrapMode(QPlainTextEdit::NoWrap);
   e->setTabChangesFocus(true);
-  e->setFixedHeight(e->fontMetrics().lineSpacing() * lines + 12);
+  if (grows)
+    e->setMinimumHeight(HeightForLines(e, lines));
+  else
+    e->setFixedHeight(HeightForLines(e, lines));
   return e;
+}
+
+// A growing box at least as tall as the lines it was loaded with (up to
+// `most`; a longer text scrolls).
+void FitToLoadedLines(QPlainTextEdit* e, int most) {
+  const int lines = std::min(e->document()->blockCount(), most);
+  e->setMinimumHeight(std::max(e->minimumHeight(), HeightForLines(e, lines)));
 }
 
 // A label, the field, and an optional unit after it, in one row.
@@ -397,9 +419,9 @@ void CSndPage::OnBrowse() {
 CPrintPage::CPrintPage() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(T(u"局面印刷書式："), this));
-  layout->addWidget(boardHeader = MultiEdit(this, 4));
+  layout->addWidget(boardHeader = MultiEdit(this, 4, true), 1);
   layout->addWidget(new QLabel(T(u"棋譜印刷書式："), this));
-  layout->addWidget(recordHeader = MultiEdit(this, 4));
+  layout->addWidget(recordHeader = MultiEdit(this, 4, true), 1);
   movesPerLine = Spin(this, 1, 100);
   lineSpacing = Spin(this, -1000, 1000);
   leftMargin = Spin(this, 0, 1000);
@@ -417,7 +439,6 @@ CPrintPage::CPrintPage() {
   grid->addLayout(Row(this, u"後手名の文字数：", whiteChars), 3, 1);
   grid->addWidget(unicode = Check(this, u"UNICODE(&U)"), 4, 1);
   layout->addLayout(grid);
-  layout->addStretch(1);
   connect(namesVertical, &QCheckBox::clicked, this, [this] {
     UpdateData(true);
     blackChars->setEnabled(namesVertical->isChecked());
@@ -441,6 +462,7 @@ void CPrintPage::DoDataExchange(DataExchange& dx) {
 
 void CPrintPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  for (QPlainTextEdit* e : {boardHeader, recordHeader}) FitToLoadedLines(e, 10);
   blackChars->setEnabled(m_bNamesVertical != 0);
   whiteChars->setEnabled(m_bNamesVertical != 0);
 }
@@ -612,16 +634,17 @@ CImagePage::CImagePage() {
 void CImagePage::DoDataExchange(DataExchange& dx) { dx.Text(fileName, m_strTemplate, 255); }
 
 void CImagePage::OnInitDialog() {
-  static const char16_t* const lines[] = {
-      u"%M マイ ドキュメントのパス（\\付き）   ", u"%E デスクトップのパス（\\付き）   ",
-      u"%P マイ　ピクチャーのパス（\\付き）   ", u"%K 棋譜のパス（\\付き）   ",
+  // The folders are written with the "/" they end in here.
+  const std::u16string lines[] = {
+      u"%M マイ ドキュメントのパス（/付き）   ", u"%E デスクトップのパス（/付き）   ",
+      u"%P マイ　ピクチャーのパス（/付き）   ", u"%K 棋譜のパス（/付き）   ",
       u"%f パス無し棋譜名（拡張子無し） ", u"%F パス付き棋譜名（拡張子無し）  ",
-      u"%D プログラム(NARVO.EXE)のパス（\\付き）  ", u"%N 手数    ",
+      FormatU16(u"%%D プログラム(%s)のパス（/付き）  ", g_szAppTitle), u"%N 手数    ",
       u"%B 先手（下手）の対局者名   ", u"%W 後手（上手）の対局者名    ",
       u"%Y 日付 \"20051115\" の形式    ", u"%y 日付 \"05Nov15\" の形式    ",
       u"%T 時刻 \"091205\" の形式    "};
   QString text;
-  for (const char16_t* l : lines) text += T(l) + u'\n';
+  for (const std::u16string& l : lines) text += QString::fromStdU16String(l) + u'\n';
   codes->setPlainText(text);
   CPropertyPage::OnInitDialog();
   QFont font(QString::fromStdU16String(MapFontFace(u"ＭＳ ゴシック")));

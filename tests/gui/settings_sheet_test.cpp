@@ -589,7 +589,7 @@ TEST_F(SettingsSheetTest, BrowseButtonsTakeWhatTheDialogGives) {
     Show<CSndPage>(sheet, 4)->browse->click();
     auto* misc = Show<CMiscPage>(sheet, 7);
     misc->browseRecordDb->click();
-    EXPECT_EQ(misc->recordDb->text(), "lorquen.exe");
+    EXPECT_EQ(misc->recordDb->text(), "lorquen");
     program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
     misc->browseRecordDb->click();
     misc->browseProblemDb->click();
@@ -605,7 +605,7 @@ TEST_F(SettingsSheetTest, BrowseButtonsTakeWhatTheDialogGives) {
   EXPECT_EQ(asked[3].title, u"詰将棋データベースプログラムの指定");
   EXPECT_EQ(g_szUserWave, folder + u"/a.wav");
   EXPECT_EQ(g_szRecordDbProgram, folder + u"/db");
-  EXPECT_EQ(g_szProblemDbProgram, u"brisqua.exe");
+  EXPECT_EQ(g_szProblemDbProgram, u"brisqua");
   EXPECT_EQ(ui.warnings, 1);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, u"GetOpenFileName でエラー #12 が発生しました");

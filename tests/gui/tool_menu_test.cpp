@@ -84,10 +84,11 @@ TEST_F(ToolMenuTest, StartsTheProgramWithEachArgumentWhole) {
 TEST_F(ToolMenuTest, CodesAndTheFailureMessage) {
   g_szRecordFilePath = u"/r/a.zrf";
   EXPECT_EQ(ExpandToolCodes(u"%%N|%n|%K|%d|%q|%"), u"%N|37|/r/a.zrf|/opt/narvo/|%q|%");
-  // The built-in entry names a Windows program: it cannot start here.
+  g_szToolCommand[0] = u"/nonexistent/editor";
+  g_szToolArgs[0] = u"\"%K\"";
   EXPECT_EQ(RunToolMenu(0), -1);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, u"起動に失敗しました。(" + g_szToolCommand[0] + u" \"/r/a.zrf\")");
+  EXPECT_EQ(ui.boxes[0].text, u"起動に失敗しました。(/nonexistent/editor \"/r/a.zrf\")");
   EXPECT_EQ(ui.boxes[0].flags & 0xF0, kMbIconError);
 }
 

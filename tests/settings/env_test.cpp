@@ -423,7 +423,7 @@ TEST_F(EnvTest, ParsingRules) {
       {"quoted path normalised", u"棋譜パス : \"/a/b\"", [] { return g_szRecordFolder == u"/a/b/"; }},
       {"dot path", u"通信パス : \".\"", [] { return g_szCommFolder.empty(); }},
       {"bare path", u"通信パス : /x y", [] { return g_szCommFolder == u"/x y/"; }},
-      {"program kept when empty", u"棋譜データベース : ", [] { return g_szRecordDbProgram == u"lorquen.exe"; }},
+      {"program kept when empty", u"棋譜データベース : ", [] { return g_szRecordDbProgram == u"lorquen"; }},
       {"program emptied by quotes", u"棋譜データベース : \"\"", [] { return g_szRecordDbProgram.empty(); }},
       {"subject emptied", u"Iメール件名 :", [] { return g_szNetMailSubject.empty(); }},
       {"inner quote", u"棋譜保存初期名 : \"a\\\"b\"", [] { return g_szDefaultSaveName == u"a\"b"; }},
