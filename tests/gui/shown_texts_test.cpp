@@ -1,7 +1,8 @@
 // What a user is shown with fresh settings, as shown: every field of the
 // settings pages and of the tool menu dialog holds its whole text, the
 // toolbar buttons show an icon and a plain tip, and no text names a Windows
-// program, a Windows path or the program by another name.
+// program, a Windows path or the program by another name. With
+// NARVO_RENDER_DIR set, each page and dialog is saved there as a PNG.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -19,18 +20,27 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/game_play.h"
 #include "app/main_frame.h"
 #include "app/narvo_app.h"
 #include "app/tool_menu.h"
+#include "settings/comment_dialogs_qt.h"
 #include "settings/dialog_runner_qt.h"
+#include "settings/info_dialogs_qt.h"
+#include "settings/new_game_sheet_qt.h"
 #include "settings/pro_sheet_qt.h"
 #include "settings/settings_pages_qt.h"
 #include "settings/settings_sheet_qt.h"
+#include "settings/siori_dialogs_qt.h"
+#include "settings/small_dialogs_qt.h"
+#include "settings/tree_dialog_qt.h"
+#include "view/narvo_view.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/recording_ui.h"
 
@@ -54,32 +64,60 @@ protected:
     }
   }
 
-  // Calls look with every page of the settings sheet and with the tool menu
-  // dialog on each of its entries, each shown and laid out.
+  // Calls look with each dialog a user can open, shown and laid out with
+  // fresh settings: every page of a sheet, and the tool menu dialog on each
+  // of its entries.
   static void ForEachDialog(const std::function<void(const std::string& where, QWidget* shown)>& look) {
+    std::string name;
+    int looks = 0;
+    auto see = [&](const std::string& part, QWidget* shown) {
+      QApplication::processEvents();
+      ++looks;
+      look(name + " " + part, shown);
+    };
     SetSheetRunner([&](CProSheet& sheet) {
       sheet.show();
       for (int i = 0; i < sheet.PageCount(); ++i) {
         sheet.SetActivePage(i);
-        QApplication::processEvents();
-        look("設定 " + sheet.Tabs()->tabText(i).toStdString(), sheet.Page(i));
+        see(sheet.Tabs()->tabText(i).toStdString(), sheet.Page(i));
       }
       sheet.ClickCancel();
       return sheet.result();
     });
-    DoSettingsSheet(nullptr);
-    SetSheetRunner(nullptr);
     SetDialogScript([&](QDialog& d) {
-      auto& dlg = static_cast<CToolMenuDlg&>(d);
-      for (int i = 0; i < kToolEntryCount; ++i) {
-        dlg.EntryCombo()->setCurrentIndex(i);
-        QApplication::processEvents();
-        look("ツールメニュー設定 " + std::to_string(i + 1), &d);
+      if (auto* tools = dynamic_cast<CToolMenuDlg*>(&d)) {
+        for (int i = 0; i < kToolEntryCount; ++i) {
+          tools->EntryCombo()->setCurrentIndex(i);
+          see(std::to_string(i + 1), &d);
+        }
+      } else {
+        see(d.windowTitle().toStdString(), &d);
       }
       d.reject();
       return d.result();
     });
-    EditToolMenu();
+    int number = 0;
+    NewGameValues game;
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"設定", [] { DoSettingsSheet(g_pView); }},
+        {"ツールメニュー設定", [] { EditToolMenu(); }},
+        {"対局", [&] { RunNewGameSheet(g_pView, game); }},
+        {"棋譜情報", [] { EditGameInfo(g_pView); }},
+        {"詰将棋情報", [] { EditProblemInfo(g_pView); }},
+        {"対局者名", [] { EditPlayerNames(g_pView); }},
+        {"コメント", [] { EditMoveComment(g_pView, 0); }},
+        {"消費時間", [] { EditConsumedTime(g_pView, 0); }},
+        {"指定手数へ", [&] { AskMoveNumberByDialog(0, number); }},
+        {"しおり", [] { RegisterSiori(g_pView); }},
+        {"棋譜ツリー", [] { AskVariationTreeLayout(); }},
+    };
+    for (const auto& [opener, open] : openers) {
+      name = opener;
+      const int before = looks;
+      open();
+      EXPECT_GT(looks, before) << name << " did not open";
+    }
+    SetSheetRunner(nullptr);
     SetDialogScript(nullptr);
   }
 
@@ -162,6 +200,8 @@ void ExpectNoForeignNames(const std::string& where, const QStringList& texts) {
 TEST_F(ShownTextsTest, EveryFieldHoldsItsText) {
   ForEachDialog([](const std::string& where, QWidget* shown) {
     for (const std::string& cut : CutTexts(shown)) ADD_FAILURE() << where << ": " << cut;
+    if (const char* dir = std::getenv("NARVO_RENDER_DIR"))
+      shown->window()->grab().save(QString::fromUtf8(dir) + "/" + QString::fromStdString(where) + ".png");
   });
 }
 
@@ -177,6 +217,10 @@ TEST_F(ShownTextsTest, NoTextNamesAWindowsProgramOrAnotherName) {
 TEST_F(ShownTextsTest, ToolbarButtonsShowAnIconOrAPlainLabel) {
   static const QRegularExpression menuMarks(uR"(&|\([A-Z0-9]\)|\.\.\.|\t)"_s);
   CMainFrame* f = g_pMainFrame;
+  if (const char* dir = std::getenv("NARVO_RENDER_DIR")) {
+    f->UpdateCommandUi();
+    f->grab().save(QString::fromUtf8(dir) + "/main-window.png");
+  }
   f->ActionFor(kCmdFullScreen)->trigger();  // its bar too
   f->UpdateCommandUi();
   int buttons = 0;
