@@ -885,10 +885,11 @@ TEST_F(PrintTest, SheetOfAHandicapGameAndAnEmptyForm) {
   EXPECT_FALSE(AnyDark(img, QRect(120 + 310 + 200 + 8, top + 8, 25, 30)));
 }
 
-// The header of a real title match printed as the user sees it, on paper and
-// at the preview's resolution: every word stands inside one box of the form
-// (so over no label, line or edge), no two words overlap, and each header text
-// is there whole; one too long even for two lines ends in "…" in its box.
+// The header of a real title match and the longest move printed as the user
+// sees them, on paper and at the preview's resolution: every word stands
+// inside one box of the form (so over no label, line or edge), no two words
+// overlap, and each header text is there whole; one too long even for two
+// lines ends in "…" in its box.
 TEST_F(PrintTest, SheetHeaderTextsStayInTheirBoxes) {
   // The longest move there is, a word of two characters and 不成, needs three
   // silvers: the one from the right going up is 右上.
