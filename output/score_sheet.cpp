@@ -111,9 +111,11 @@ struct Sheet {
   int Y(double mm) const { return int((kY0 + mm) * fy); }
 };
 
+int PixelSize(int dpiY, double points) { return std::max(1, int(dpiY * points / 72)); }
+
 QFont MinchoFont(int dpiY, double points) {
   QFont font(Q(MapFontFace(u"ＭＳ 明朝")));
-  font.setPixelSize(std::max(1, int(dpiY * points / 72)));
+  font.setPixelSize(PixelSize(dpiY, points));
   return font;
 }
 
@@ -128,10 +130,145 @@ void SheetDrawText(Sheet& sh, double x, double y, const std::u16string& text) {
   sh.p.drawText(sh.X(x), sh.Y(y) + QFontMetrics(sh.p.font()).ascent(), Q(text));
 }
 
-// Text in a cell, vertically centred, 1 mm in from its left edge.
-void CellText(Sheet& sh, double x, double top, double height, const std::u16string& text) {
-  const double textMm = QFontMetrics(sh.p.font()).height() / sh.fy;
-  SheetDrawText(sh, x + 1, top + (height - textMm) / 2, text);
+// The smallest print of the form (its column subheadings): no text of a box
+// is set smaller; what does not fit at this size is cut.
+constexpr double kMinPoints = 7;
+// A text keeps one line while it needs no less than four fifths of its size;
+// a longer one reads better on two lines at a larger size.
+constexpr int kOneLinePercent = 80;
+
+bool IsBlank(QChar c) { return c == u' ' || c == QChar(0x3000); }
+
+// Lines neither begin with a closing mark nor end with an opening one, and a
+// run of half-width letters and figures (a date, a time) stays whole.
+bool MayBreak(const QString& s, qsizetype at) {
+  static const QString noStart = QString::fromUtf16(u"、。，．,.・：:；;）)」』】〕ー…");
+  static const QString noEnd = QString::fromUtf16(u"（(「『【〔");
+  auto word = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; };
+  return !s[at].isLowSurrogate() && !noStart.contains(s[at]) && !noEnd.contains(s[at - 1]) &&
+         !(word(s[at - 1]) && word(s[at]));
+}
+
+// A break after a blank or a separator, or before an opening bracket, keeps
+// words and names whole.
+bool NaturalBreak(const QString& s, qsizetype at) {
+  static const QString after = QString::fromUtf16(u" 　・、，,：:）」』)");
+  static const QString before = QString::fromUtf16(u"（「『(");
+  return after.contains(s[at - 1]) || before.contains(s[at]);
+}
+
+// The text broken at `at`, without the blanks at the break.
+QStringList SplitAt(const QString& s, qsizetype at) {
+  QString a = s.left(at), b = s.mid(at);
+  while (!a.isEmpty() && IsBlank(a.back())) a.chop(1);
+  while (!b.isEmpty() && IsBlank(b.front())) b.remove(0, 1);
+  return {a, b};
+}
+
+// A text as set in its box.
+struct FittedText {
+  QFont font;
+  QStringList lines;
+};
+
+// Sets a text into a box of device units, the first of these that holds it:
+// one line shrunk down to kOneLinePercent of its size; two lines, broken where
+// the longer one is shortest (at a blank or a separator when that costs
+// little), down to kMinPoints; one line down to kMinPoints (a box too low for
+// two); at kMinPoints as many lines as the box has room for, the last cut with
+// "…". A name or a place on two lines is read whole, where a cut loses what
+// the record holds.
+FittedText FitText(const Sheet& sh, const QString& text, QRect box, double points) {
+  const int largest = PixelSize(sh.dpiY, points);
+  const int smallest = std::min(largest, PixelSize(sh.dpiY, kMinPoints));
+  const int oneLine = std::max(smallest, largest * kOneLinePercent / 100);
+  FittedText fit{MinchoFont(sh.dpiY, points), {text}};
+  auto metrics = [&](int px) {
+    fit.font.setPixelSize(px);
+    return QFontMetrics(fit.font, sh.p.device());
+  };
+  auto fits = [&](int px, const QStringList& lines) {
+    const QFontMetrics fm = metrics(px);
+    if (fm.height() + int(lines.size() - 1) * fm.lineSpacing() > box.height()) return false;
+    for (const QString& line : lines)
+      if (fm.horizontalAdvance(line) > box.width()) return false;
+    return true;
+  };
+  auto set = [&](const QStringList& lines, int from, int to) {
+    for (int px = from; px >= to; --px)
+      if (fits(px, lines)) {
+        fit.lines = lines;
+        return true;
+      }
+    return false;
+  };
+  if (set({text}, largest, oneLine)) return fit;
+
+  // Two lines: the break that makes the longer line shortest.
+  const QFontMetrics nominal = metrics(largest);
+  qsizetype best = 0, bestNatural = 0;
+  int bestWidth = 0, naturalWidth = 0;
+  for (qsizetype at = 1; at < text.size(); ++at) {
+    if (!MayBreak(text, at)) continue;
+    const QStringList lines = SplitAt(text, at);
+    if (lines[0].isEmpty() || lines[1].isEmpty()) continue;
+    const int w = std::max(nominal.horizontalAdvance(lines[0]), nominal.horizontalAdvance(lines[1]));
+    if (!best || w < bestWidth) best = at, bestWidth = w;
+    if (NaturalBreak(text, at) && (!bestNatural || w < naturalWidth)) bestNatural = at, naturalWidth = w;
+  }
+  if (bestNatural && naturalWidth <= bestWidth * 115 / 100) best = bestNatural;
+  if (best && set(SplitAt(text, best), largest, smallest)) return fit;
+  if (set({text}, oneLine - 1, smallest)) return fit;
+
+  // Cut: as much as the smallest size holds on the lines the box has room for.
+  const QFontMetrics fm = metrics(smallest);
+  const int rows = fm.height() + fm.lineSpacing() <= box.height() ? 2 : 1;
+  fit.lines.clear();
+  QString rest = text;
+  for (int row = 1; row <= rows && !rest.isEmpty(); ++row) {
+    if (fm.horizontalAdvance(rest) <= box.width()) {
+      fit.lines << rest;
+      break;
+    }
+    const QString mark = row == rows ? QString::fromUtf16(u"…") : QString();
+    qsizetype n = rest.size();
+    while (n > 1 && fm.horizontalAdvance(rest.left(n) + mark) > box.width()) --n;
+    for (qsizetype k = std::min(n, rest.size() - 1); k > n / 2; --k)
+      if (MayBreak(rest, k)) {
+        n = k;
+        break;
+      }
+    fit.lines << rest.left(n) + mark;
+    rest = rest.mid(n);
+    while (!rest.isEmpty() && IsBlank(rest.front())) rest.remove(0, 1);
+  }
+  return fit;
+}
+
+// A text set into the box of the form at (left, top), width × height in
+// millimetres (see FitText); centred in the box's height or from its top.
+void SheetDrawFitted(Sheet& sh, std::u16string_view text, double left, double top, double width,
+                     double height, double points, bool centred) {
+  if (text.empty()) return;
+  const QRect box(QPoint(sh.X(left), sh.Y(top)), QPoint(sh.X(left + width) - 1, sh.Y(top + height) - 1));
+  const FittedText fit = FitText(sh, Q(text), box, points);
+  const QFontMetrics fm(fit.font, sh.p.device());
+  const int block = fm.height() + int(fit.lines.size() - 1) * fm.lineSpacing();
+  int y = box.top() + (centred ? (box.height() - block) / 2 : 0);
+  const QFont before = sh.p.font();
+  sh.p.setFont(fit.font);
+  sh.p.setPen(Qt::black);
+  for (const QString& line : fit.lines) {
+    sh.p.drawText(box.left(), y + fm.ascent(), line);
+    y += fm.lineSpacing();
+  }
+  sh.p.setFont(before);
+}
+
+// Text in a box of the header, vertically centred, 1 mm in from its sides.
+void CellText(Sheet& sh, double left, double top, double width, double height, std::u16string_view text,
+              double points = 10) {
+  SheetDrawFitted(sh, text, left + 1, top + 0.5, width - 2, height - 1, points, true);
 }
 
 // One character per line, centred in the cell.
@@ -147,12 +284,11 @@ void VerticalText(Sheet& sh, double left, double top, double width, double heigh
   }
 }
 
-void SheetDrawLabel(Sheet& sh, const std::u16string& text, double x, double y) {
+// A move with its top left at (x, y) of its cell: the size goes by its
+// length, and a move longer than its cell still shrinks to fit it.
+void SheetDrawLabel(Sheet& sh, const std::u16string& text, double x, double y, double width, double height) {
   const size_t n = text.size();
-  QFont before = sh.p.font();
-  sh.p.setFont(MinchoFont(sh.dpiY, n <= 4 ? 12.5 : n == 5 ? 10 : 9));
-  SheetDrawText(sh, x, y, PrintMarks(text));
-  sh.p.setFont(before);
+  SheetDrawFitted(sh, PrintMarks(text), x, y, width, height, n <= 4 ? 12.5 : n == 5 ? 10 : 9, false);
 }
 
 std::u16string HoursMinutes(int64_t minutes) {
@@ -219,8 +355,9 @@ void DrawForm(Sheet& sh) {
     SheetDrawLine(sh, c % 2 ? sh.heavyPen : sh.linePen, left + kColumn, kHeader,
                   left + kColumn, kHeight);
     std::u16string mark = SheetMark(c % 2 == 0);
-    const double w = QFontMetrics(sh.p.font()).horizontalAdvance(Q(mark)) / sh.fx;
-    CellText(sh, left + (kMoveCell - w) / 2 - 1, kHeader, kRow, mark);
+    const QFontMetrics fm(sh.p.font());
+    const double w = fm.horizontalAdvance(Q(mark)) / sh.fx;
+    SheetDrawText(sh, left + (kMoveCell - w) / 2, kHeader + (kRow - fm.height() / sh.fy) / 2, mark);
   }
 }
 
@@ -248,30 +385,32 @@ std::u16string SheetResultText(const MainLine& line) {
 void DrawHeaderBoxes(Sheet& sh, const MainLine& line) {
   const RecordHeader& h = g_Record.header;
   VerticalText(sh, 0, 0, kMoveCell, 30, u"対局者");
-  CellText(sh, kMoveCell, 0, 15, u"先" + SheetMark(true));
-  CellText(sh, kMoveCell, 15, 15, u"後" + SheetMark(false));
+  CellText(sh, kMoveCell, 0, 12, 15, u"先" + SheetMark(true));
+  CellText(sh, kMoveCell, 15, 12, 15, u"後" + SheetMark(false));
+  CellText(sh, kMoveCell + 12, 0, 95 - kMoveCell - 12, 15, h.firstPlayer, 13);
+  CellText(sh, kMoveCell + 12, 15, 95 - kMoveCell - 12, 15, h.secondPlayer, 13);
   VerticalText(sh, 95, 0, 8, 15, u"棋戦名");
-  CellText(sh, 103, 0, 15, h.event + u"　　　第");
-  CellText(sh, 95, 15, 7.5, u"対局場");
-  CellText(sh, 113, 15, 7.5, h.place);
-  CellText(sh, 95, 22.5, 7.5, u"戦型");
-  CellText(sh, 113, 22.5, 7.5, h.opening);
+  CellText(sh, 103, 0, kWidth - 103, 15, h.event + u"　　　第");
+  CellText(sh, 95, 15, 18, 7.5, u"対局場");
+  CellText(sh, 113, 15, kWidth - 113, 7.5, h.place);
+  CellText(sh, 95, 22.5, 18, 7.5, u"戦型");
+  CellText(sh, 113, 22.5, 160 - 113, 7.5, h.opening);
   SheetDrawText(sh, 161, 23, u"記録係");
-  CellText(sh, 0, 30, 7.5, u"開始");
-  CellText(sh, kMoveCell, 30, 7.5, h.startTime);
-  CellText(sh, 90, 30, 7.5, u"昼休　　　時　分～　　　時　分");
-  CellText(sh, 0, 37.5, 7.5, u"終了");
-  CellText(sh, kMoveCell, 37.5, 7.5, h.endTime);
-  CellText(sh, 90, 37.5, 7.5, u"夕休　　　時　分～　　　時　分");
-  CellText(sh, 0, 45, 7.5, u"手　合　割");
-  if (IsHandicap()) CellText(sh, kMoveCell, 45, 7.5, HandicapName(g_StartBoard.handicap));
-  CellText(sh, 52, 45, 7.5, u"持　時　間");
-  CellText(sh, 72, 45, 7.5, h.timeLimit);
-  CellText(sh, 0, 52.5, 7.5, u"消 費 時 間");
-  CellText(sh, kMoveCell, 52.5, 7.5, ConsumedTimeText(line));
+  CellText(sh, 0, 30, kMoveCell, 7.5, u"開始");
+  CellText(sh, kMoveCell, 30, 90 - kMoveCell, 7.5, h.startTime);
+  CellText(sh, 90, 30, kWidth - 90, 7.5, u"昼休　　　時　分～　　　時　分");
+  CellText(sh, 0, 37.5, kMoveCell, 7.5, u"終了");
+  CellText(sh, kMoveCell, 37.5, 90 - kMoveCell, 7.5, h.endTime);
+  CellText(sh, 90, 37.5, kWidth - 90, 7.5, u"夕休　　　時　分～　　　時　分");
+  CellText(sh, 0, 45, kMoveCell, 7.5, u"手　合　割");
+  if (IsHandicap()) CellText(sh, kMoveCell, 45, 52 - kMoveCell, 7.5, HandicapName(g_StartBoard.handicap));
+  CellText(sh, 52, 45, 20, 7.5, u"持　時　間");
+  CellText(sh, 72, 45, 110 - 72, 7.5, h.timeLimit);
+  CellText(sh, 0, 52.5, kMoveCell, 7.5, u"消 費 時 間");
+  CellText(sh, kMoveCell, 52.5, 110 - kMoveCell, 7.5, ConsumedTimeText(line));
   VerticalText(sh, 110, 45, 8, 15, u"備考");
-  CellText(sh, 118, 45, 7.5, PrintMarks(u"昼休前△　　　分・夕休前△　　　分"));
-  CellText(sh, 118, 52.5, 7.5, SheetResultText(line));
+  CellText(sh, 118, 45, kWidth - 118, 7.5, PrintMarks(u"昼休前△　　　分・夕休前△　　　分"));
+  CellText(sh, 118, 52.5, kWidth - 118, 7.5, SheetResultText(line));
 }
 
 // The moves of the main line that fall on this page.
@@ -293,7 +432,7 @@ void PrintMoveColumns(Sheet& sh, int page) {
     const int column = (f / 50) * 2 + (f % 2);
     const double left = column * kColumn;
     const double top = kHeader + kRow + ((f % 50) / 2) * kRow;
-    SheetDrawLabel(sh, text, left + 1, top + 2.5);
+    SheetDrawLabel(sh, text, left + 1, top + 2.5, kMoveCell - 1.5, kRow - 2.5);
     if (nd->seconds >= 60) {
       SheetDrawText(sh, left + kMoveCell + 1, top + 1, FormatU16(u"%d", nd->seconds / 60));
       SheetDrawText(sh, left + kMoveCell + 4.5, top + 4.5, FormatU16(u"%3d", int(total / 60)));
@@ -347,10 +486,6 @@ void PrintRecordSheet(QPainter& p, int page, int screenDpiX) {
     SheetDrawText(sh, left + 5, kHeader + 4.5, u"通計");
   }
 
-  p.setFont(MinchoFont(dpiY, 13));
-  const RecordHeader& h = g_Record.header;
-  if (!h.firstPlayer.empty()) CellText(sh, kMoveCell + 12, 0, 15, h.firstPlayer);
-  if (!h.secondPlayer.empty()) CellText(sh, kMoveCell + 12, 15, 15, h.secondPlayer);
   p.restore();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -882,6 +883,152 @@ TEST_F(PrintTest, SheetOfAHandicapGameAndAnEmptyForm) {
   EXPECT_FALSE(AnyDark(img, QRect(125, top + 20, 180, 50)));
   EXPECT_TRUE(AnyDark(img, QRect(120 + 310 + 5, top + 20, 180, 50)));
   EXPECT_FALSE(AnyDark(img, QRect(120 + 310 + 200 + 8, top + 8, 25, 30)));
+}
+
+// The header of a real title match and the longest move printed as the user
+// sees them, on paper and at the preview's resolution: every word stands
+// inside one box of the form (so over no label, line or edge), no two words
+// overlap, and each header text is there whole; one too long even for two
+// lines ends in "…" in its box.
+TEST_F(PrintTest, SheetHeaderTextsStayInTheirBoxes) {
+  // The longest move there is, a word of two characters and 不成, needs three
+  // silvers: the one from the right going up is 右上.
+  ASSERT_EQ(ReadRecordBytes(true, "#ZR2 version=2.0 encoding=UTF-8\r\n"
+                                  "後手の持駒：なし\r\n"
+                                  "  ９ ８ ７ ６ ５ ４ ３ ２ １\r\n"
+                                  "+---------------------------+\r\n"
+                                  "| ・ ・ ・ ・v玉 ・ ・ ・ ・|一\r\n"
+                                  "| ・ ・ ・ ・ ・ ・ ・ 銀 ・|二\r\n"
+                                  "| ・ ・ ・ ・ ・ ・ ・ ・ ・|三\r\n"
+                                  "| ・ ・ ・ ・ ・ 銀 ・ 銀 ・|四\r\n"
+                                  "| ・ ・ ・ ・ ・ ・ ・ ・ ・|五\r\n"
+                                  "| ・ ・ ・ ・ ・ ・ ・ ・ ・|六\r\n"
+                                  "| ・ ・ ・ ・ ・ ・ ・ ・ ・|七\r\n"
+                                  "| ・ ・ ・ ・ ・ ・ ・ ・ ・|八\r\n"
+                                  "| ・ ・ ・ ・ 玉 ・ ・ ・ ・|九\r\n"
+                                  "+---------------------------+\r\n"
+                                  "先手の持駒：なし\r\n\r\n"
+                                  "▲３三銀右上不成 △５二玉 ▲４二銀成 △同　玉\r\n"), 0);
+  const std::u16string event = u"第７２期王将戦七番勝負第４局　二日制　主催：毎日新聞社・スポーツニッポン新聞社・日本将棋連盟";
+  const std::u16string first = u"王将・竜王・名人・王位・叡王・王座・棋王・棋聖　藤井聡太";
+  const std::u16string second = u"九段・日本将棋連盟会長・永世七冠・十九世名人資格保持者　羽生善治";
+  const std::u16string place = u"東京都立川市「オーベルジュ・ときと」（旧称・立川グランドホテル）特別対局室";
+  const std::u16string opening = u"角換わり腰掛け銀　先手４八金・２九飛型対後手６五歩位取り急戦";
+  const std::u16string limit = u"各８時間（チェスクロック使用・１分未満切り捨て）";
+  const std::u16string start = u"2023/02/25(土) 09:00:00　立川市オーベルジュ・ときと";
+  // The reader keeps an item to 100 characters: the longest there can be.
+  auto longest = [](const std::u16string& s) {
+    std::u16string t;
+    while (t.size() < 100) t += s;
+    return t.substr(0, 100);
+  };
+  struct Value {
+    const char* what;
+    QRectF mm;  // the value's box in the form
+    std::u16string text;
+  };
+  struct Case {
+    const char* name;
+    bool whole;  // every text fits, if need be on two lines
+    std::u16string event, first, second, place, opening, limit, start;
+  } cases[] = {
+      {"title match", true, event, first, second, place, opening, limit, start},
+      {"longest items", false, longest(event), longest(first).substr(0, 79), longest(second).substr(0, 79),
+       longest(place), longest(opening), longest(limit), longest(start)},
+  };
+  // The form's boxes in millimetres: the header's, then the heading and move rows.
+  std::vector<QRectF> boxes = {
+      {0, 0, 20, 30},     {20, 0, 12, 15},    {32, 0, 63, 15},      {20, 15, 12, 15},   {32, 15, 63, 15},
+      {95, 0, 8, 15},     {103, 0, 83, 15},   {95, 15, 18, 7.5},    {113, 15, 73, 7.5}, {95, 22.5, 18, 7.5},
+      {113, 22.5, 47, 7.5}, {160, 22.5, 26, 7.5}, {0, 30, 20, 7.5}, {20, 30, 70, 7.5},  {90, 30, 96, 7.5},
+      {0, 37.5, 20, 7.5}, {20, 37.5, 70, 7.5}, {90, 37.5, 96, 7.5}, {0, 45, 20, 7.5},   {20, 45, 32, 7.5},
+      {52, 45, 20, 7.5},  {72, 45, 38, 7.5},  {0, 52.5, 20, 7.5},   {20, 52.5, 90, 7.5}, {110, 45, 8, 15},
+      {118, 45, 68, 7.5}, {118, 52.5, 68, 7.5}};
+  for (int row = 0; row < 26; ++row)
+    for (int c = 0; c < 6; ++c) {
+      boxes.push_back({31.0 * c, 60.0 + 8 * row, 20, 8});
+      boxes.push_back({31.0 * c + 20, 60.0 + 8 * row, 11, 8});
+    }
+  const double pt = 72 / 25.4;  // points a millimetre
+  auto onPaper = [&](const QRectF& mm) { return QRectF((12 + mm.x()) * pt, (10 + mm.y()) * pt, mm.width() * pt, mm.height() * pt); };
+  auto nfkc = [](const std::u16string& s) {
+    return QString::fromStdU16String(s).normalized(QString::NormalizationForm_KC).remove(u' ');
+  };
+  const QString preview = dir.path() + "/preview.pdf";
+  for (const Case& c : cases) {
+    RecordHeader& h = g_Record.header;
+    h.event = c.event;
+    h.firstPlayer = c.first;
+    h.secondPlayer = c.second;
+    h.place = c.place;
+    h.opening = c.opening;
+    h.timeLimit = c.limit;
+    h.startTime = h.endTime = c.start;
+    const Value values[] = {
+        {"棋戦", {103, 0, 83, 15}, c.event + u"　　　第"}, {"先手", {32, 0, 63, 15}, c.first},
+        {"後手", {32, 15, 63, 15}, c.second},             {"対局場", {113, 15, 73, 7.5}, c.place},
+        {"戦型", {113, 22.5, 47, 7.5}, c.opening},       {"持ち時間", {72, 45, 38, 7.5}, c.limit},
+        {"開始", {20, 30, 70, 7.5}, c.start},             {"終了", {20, 37.5, 70, 7.5}, c.start},
+    };
+    ASSERT_EQ(PrintScoreSheet(nullptr, true), 1);
+    {
+      QPdfWriter writer(preview);
+      writer.setResolution(96);
+      writer.setPageSize(QPageSize(QPageSize::A4));
+      writer.setPageMargins(QMarginsF());
+      QPainter p(&writer);
+      PrintRecordSheet(p, 1, 96);
+    }
+    for (const QString& pdf : {port.file, preview}) {
+      const std::string where = std::string(c.name) + (pdf == preview ? " (preview)" : "");
+      const std::vector<PdfWord> words = PdfWords(pdf);
+      ASSERT_GT(words.size(), 40u) << where;
+      std::vector<std::vector<PdfWord>> inValue(std::size(values));
+      for (const PdfWord& w : words) {
+        const QRectF* own = nullptr;
+        for (const QRectF& b : boxes)
+          if (onPaper(b).contains(w.box.center())) own = &b;
+        if (!own) {
+          ADD_FAILURE() << where << ": " << w.text.toStdString() << " outside the form";
+          continue;
+        }
+        EXPECT_TRUE(onPaper(*own).adjusted(-0.3, -0.3, 0.3, 0.3).contains(w.box))
+            << where << ": " << w.text.toStdString() << " leaves its box";
+        for (const PdfWord& other : words) {
+          if (&other == &w) continue;
+          EXPECT_FALSE(w.box.adjusted(0.1, 0.1, -0.1, -0.1).intersects(other.box))
+              << where << ": " << w.text.toStdString() << " over " << other.text.toStdString();
+        }
+        for (size_t k = 0; k < std::size(values); ++k)
+          if (*own == values[k].mm) inValue[k].push_back(w);
+      }
+      for (size_t k = 0; k < std::size(values); ++k) {
+        // In reading order: line by line, each from the left.
+        std::sort(inValue[k].begin(), inValue[k].end(), [](const PdfWord& a, const PdfWord& b) {
+          if (std::abs(a.box.center().y() - b.box.center().y()) > a.box.height() / 2)
+            return a.box.center().y() < b.box.center().y();
+          return a.box.left() < b.box.left();
+        });
+        QString got;
+        for (const PdfWord& w : inValue[k]) got += w.text;
+        got.remove(u' ');
+        const QString want = nfkc(values[k].text);
+        if (c.whole || got == want) {
+          EXPECT_EQ(got.toStdString(), want.toStdString()) << where << ": " << values[k].what;
+        } else {
+          // Cut, with the mark of the cut, after enough to tell what it was.
+          const bool marked = got.endsWith(u"..."_s);
+          EXPECT_TRUE(marked && want.startsWith(got.chopped(3)))
+              << where << ": " << values[k].what << " " << got.toStdString();
+          EXPECT_GT(got.size(), 20) << where << ": " << values[k].what;
+        }
+      }
+    }
+    if (const char* keep = std::getenv("NARVO_SHEET_PDF")) {
+      for (const QString& pdf : {port.file, preview})
+        QFile::copy(pdf, QString::fromUtf8(keep) + "-" + (c.whole ? "whole" : "cut") + (pdf == preview ? "-preview.pdf" : ".pdf"));
+    }
+  }
 }
 
 // The preview shows one or two pages at a time and goes from page to page;
