@@ -60,7 +60,9 @@ protected:
   void SetUp() override {
     ResetEnvDefaults();
     savedDataFolder_ = g_szDataFolder;
-    g_szDataFolder = home_.Path().toStdU16String() + u"/";  // the behaviour page's history
+    savedEnvFolder_ = g_szEnvFolder;
+    // The settings file, and the behaviour page's history.
+    g_szDataFolder = g_szEnvFolder = home_.Path().toStdU16String() + u"/";
     g_AppMode = kModeView;
     g_nDpiY = 96;
     g_dDpiScaleX = 1.0;
@@ -75,6 +77,7 @@ protected:
     SetDialogScript(nullptr);
     SetSheetRunner(nullptr);
     g_szDataFolder = savedDataFolder_;
+    g_szEnvFolder = savedEnvFolder_;
     FreeRecordPool(g_Record);
     FreePieceBitmaps();
     DeleteAppPalette();
@@ -93,16 +96,15 @@ protected:
     return folder.toStdU16String() + u"/";
   }
 
-  // Settings written and read back as at a restart.
+  // The settings written at exit and read at the next start.
   void Restart() {
-    const std::u16string file = home_.Path().toStdU16String() + u"/NARVO.ENV";
-    ASSERT_EQ(WriteEnvFile(file), 0);
+    ASSERT_EQ(WriteEnvAtExit(), 0);
     ResetEnvDefaults();
-    ASSERT_EQ(ReadEnvFile(file), 0);
+    ASSERT_EQ(ReadEnvAtStart(), 0);
   }
 
   PrivateHome home_;
-  std::u16string savedDataFolder_;
+  std::u16string savedDataFolder_, savedEnvFolder_;
   RecordingUi ui_;
   CNarvoDoc doc_;
 };
@@ -206,7 +208,10 @@ TEST_F(PathSettingsTest, DeepPathsComeBackWholeAndTooLongOnesAreRefused) {
     const std::u16string path = folder + u"ファイル.bmp";
     ASSERT_GT(path.size(), 1100u);
     ASSERT_TRUE(WritePieceSheet(path));
-    ASSERT_TRUE(c.enter(path));
+    if (!c.enter(path)) {
+      ADD_FAILURE() << "refused";
+      continue;
+    }
     EXPECT_EQ(*c.setting, path);
     Restart();
     EXPECT_EQ(*c.setting, path);
