@@ -248,8 +248,8 @@ struct EnvItem {
   std::u16string* text = nullptr;
   size_t capacity = 0;
   bool keepIfEmpty = false;
-  // A path: a value longer than the capacity is not taken, since cut it
-  // would name another file.
+  // A path: a value longer than the capacity is not taken, as a cut path
+  // names another file.
   bool isPath = false;
   std::u16string defText;
   // Fonts.
@@ -437,9 +437,9 @@ std::vector<EnvItem> BuildTable() {
     std::u16string n = IntToU16(i + 1);
     t.Quoted((u"ツールメニュー" + n).c_str(), 2, &g_szToolMenu[i], kEnvTextCapacity,
              kToolMenuDefaults[i]);
-    // The arguments name files too.
     t.Path(Kind::kQuoted, (u"ツールコマンド" + n).c_str(), 2, &g_szToolCommand[i],
            kToolCommandDefaults[i]);
+    // The arguments name files too.
     t.Path(Kind::kToolArgs, (u"ツール引数" + n).c_str(), 6, &g_szToolArgs[i], kToolArgsDefaults[i]);
   }
   t.Int(u"情報履歴数", 7, &g_nHistorySize, 20, kTab, C, 0, 20);
