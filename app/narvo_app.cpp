@@ -254,10 +254,9 @@ bool CNarvoApp::InitInstance(const std::vector<std::u16string>& args) {
   for (std::u16string* program : {&g_szRecordDbProgram, &g_szProblemDbProgram}) {
     bool absolute = !program->empty() && ((*program)[0] == u'/' || (*program)[0] == u'\\');
     bool drive = program->size() >= 2 && (*program)[1] == u':';
-    if (!absolute && !drive) {
+    // One that the setting cannot hold whole stays as it was, never cut.
+    if (!absolute && !drive && EnvPathFits(g_szProgramFolder + *program))
       *program = g_szProgramFolder + *program;
-      CutToCapacity(*program, kEnvProgramCapacity);
-    }
   }
 
   int depth = screen ? screen->depth() : 32;

@@ -18,6 +18,7 @@
 #include "record/record.h"
 #include "record/text.h"
 #include "record/ui_port.h"
+#include "settings/data_exchange_qt.h"
 #include "settings/dialog_runner_qt.h"
 #include "settings/folders.h"
 #include "view/desktop_launch.h"
@@ -162,9 +163,18 @@ void CToolMenuDlg::Browse() {
 }
 
 void CToolMenuDlg::accept() {
-  for (int i = 0; i < kToolEntryCount; ++i)
-    for (std::u16string* s : {&m_szMenu[i], &m_szCommand[i], &m_szArgs[i]})
-      if (s->size() > kMaxToolText) s->resize(kMaxToolText);
+  // Programs and arguments name files: held whole, never cut. One too long
+  // for its setting is refused with its entry shown and its field chosen.
+  for (int i = 0; i < kToolEntryCount; ++i) {
+    if (EnvPathFits(m_szCommand[i]) && EnvPathFits(m_szArgs[i])) continue;
+    entry_->setCurrentIndex(i);
+    DataExchange dx(true);
+    dx.Path(command_, m_szCommand[i]);
+    dx.Path(args_, m_szArgs[i]);
+    return;
+  }
+  for (std::u16string& menu : m_szMenu)
+    if (menu.size() > kMaxToolText) menu.resize(kMaxToolText);
   QDialog::accept();
 }
 

@@ -37,7 +37,8 @@ public:
   // The browse button's work: the file dialog, the program field set on OK.
   void Browse();
 
-  // OK: the texts are cut to their capacity first.
+  // OK: a program or argument too long for its setting is refused, its
+  // entry shown; menu texts are cut to their capacity.
   void accept() override;
 
 protected:

@@ -11,8 +11,10 @@
 
 #include <climits>
 #include <algorithm>
+#include <limits>
 
 #include "record/ui_port.h"
+#include "settings/env.h"
 
 using namespace Qt::StringLiterals;
 
@@ -249,6 +251,22 @@ void DataExchange::Text(QWidget* control, std::u16string& value, int maxChars) {
   }
   value = text.toStdU16String();
   if (maxChars >= 0 && length > maxChars) Fail(control, DxMaxCharsMessage(maxChars));
+}
+
+void DataExchange::Path(QWidget* control, std::u16string& value) {
+  if (failed_) return;
+  if (!save_) {
+    SetControlText(control, QString::fromStdU16String(value));
+    // No typing limit: a path is never cut, as typed or pasted.
+    if (QLineEdit* edit = LineEditOf(control)) edit->setMaxLength(std::numeric_limits<int>::max());
+    return;
+  }
+  std::u16string text = ControlText(control).toStdU16String();
+  if (!EnvPathFits(text)) {
+    Fail(control, EnvPathTooLongMessage(text));
+    return;
+  }
+  value = std::move(text);
 }
 
 void DataExchange::Check(QAbstractButton* box, int& value) {

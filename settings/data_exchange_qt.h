@@ -82,6 +82,10 @@ public:
   // Text of a QLineEdit, an editable QComboBox or a QPlainTextEdit (whose
   // line breaks count two, as the CR LF they become). maxChars < 0: no limit.
   void Text(QWidget* control, std::u16string& value, int maxChars = -1);
+  // Text of a QLineEdit that names a file or folder: taken whole however
+  // long; one longer than a path setting holds is refused with a message
+  // naming it (EnvPathTooLongMessage), never cut.
+  void Path(QWidget* control, std::u16string& value);
   // Check box: 1 ticked, 0 not.
   void Check(QAbstractButton* box, int& value);
   // Radio group: the id of the checked button (ids count from 0), -1 none.

@@ -194,6 +194,12 @@ void CutToCapacity(std::u16string& text, size_t capacity) {
   if (capacity > 0 && text.size() > capacity - 1) text.resize(capacity - 1);
 }
 
+bool EnvPathFits(std::u16string_view path) { return path.size() < kEnvFilePathCapacity; }
+
+std::u16string EnvPathTooLongMessage(std::u16string_view path) {
+  return FormatU16(u"パスが長過ぎます。(%s)", std::u16string(path).c_str());
+}
+
 // ---------------------------------------------------------------------------
 // The key table: one entry per line of the file, in the order written.
 
@@ -258,6 +264,9 @@ struct EnvItem {
   std::u16string* text = nullptr;
   size_t capacity = 0;
   bool keepIfEmpty = false;
+  // A path: a value longer than the capacity is not taken, as a cut path
+  // names another file.
+  bool isPath = false;
   std::u16string defText;
   // Fonts.
   EnvFont* font = nullptr;
@@ -320,6 +329,11 @@ public:
               const char16_t* def, bool keepIfEmpty = false) {
     Text(Kind::kQuoted, key, blanks, p, capacity, def, keepIfEmpty);
   }
+  void Path(Kind kind, const char16_t* key, int blanks, std::u16string* p, const char16_t* def,
+            bool keepIfEmpty = false) {
+    Text(kind, key, blanks, p, kEnvFilePathCapacity, def, keepIfEmpty);
+    items.back().isPath = true;
+  }
   void Bare(const char16_t* key, int blanks, std::u16string* p, size_t capacity, const char16_t* def) {
     Text(Kind::kBare, key, blanks, p, capacity, def);
   }
@@ -348,8 +362,8 @@ std::vector<EnvItem> BuildTable() {
   TableBuilder t;
 
   t.Section(u"# --- パス ---");
-  t.Quoted(u"棋譜パス", 9, &g_szRecordFolder, kEnvFolderCapacity, u"", true);
-  t.Quoted(u"通信パス", 9, &g_szCommFolder, kEnvFolderCapacity, u"", true);
+  t.Path(Kind::kQuoted, u"棋譜パス", 9, &g_szRecordFolder, u"", true);
+  t.Path(Kind::kQuoted, u"通信パス", 9, &g_szCommFolder, u"", true);
 
   t.Section(u"# --- 表示 ---");
   t.Numbers(u"ウィンドウ", 7,
@@ -374,7 +388,7 @@ std::vector<EnvItem> BuildTable() {
             u" # 表示 X,Y,W,H");
   t.Byte(u"駒の種類", 9, &g_nPieceSet, 5, u"", E, 3, 6);
   t.Int(u"外部駒", 11, &g_bExternalPieces, 0, u"");
-  t.Quoted(u"駒BMP", 12, &g_szPieceBmpFile, kEnvPathCapacity, u"");
+  t.Path(Kind::kQuoted, u"駒BMP", 12, &g_szPieceBmpFile, u"");
   t.Byte(u"盤の種類", 9, &g_nBoardKind, 0, u"", E, 0, 2);
   t.Byte(u"駒台の種類", 7, &g_nStandKind, 1, u"", E, 0, 2);
   t.Color(u"盤面色", 11, &g_rgbBoard, {237, 170, 86});
@@ -406,7 +420,7 @@ std::vector<EnvItem> BuildTable() {
   t.Section(u"# --- サウンド ---");
   t.Byte(u"警告音", 11, &g_bWarningSound, 1, u"\t# (0:なし,1:あり)");
   t.Byte(u"駒音種類", 9, &g_nPieceSound, 2, u" \t# (0:なし,1:ビープ,2:WAVE,3:ユーザWAVE)", E, 0, 4);
-  t.Quoted(u"ユーザWAVE", 7, &g_szUserWave, kEnvTextCapacity, u"", true);
+  t.Path(Kind::kQuoted, u"ユーザWAVE", 7, &g_szUserWave, u"", true);
 
   t.Section(u"# --- 動作 ---");
   t.Byte(u"棋譜読込選択", 5, &g_bAskReplayOnLoad, 0, u"\t# 再現、再開 (0:しない,1:する)");
@@ -426,17 +440,17 @@ std::vector<EnvItem> BuildTable() {
   t.Int(u"コメントのミス指摘", 1, &g_bCheckCommentNotation, 1, kTab);
   t.Int(u"コメントのマークなし指摘", 1, &g_bCheckCommentMarks, 0, kTab);
   t.Int(u"UNICODEクリップボード", 1, &g_bUnicodeClipboard, 0, kTab);
-  t.Quoted(u"棋譜データベース", 1, &g_szRecordDbProgram, kEnvProgramCapacity, u"lorquen", true);
-  t.Quoted(u"詰将棋データベース", 1, &g_szProblemDbProgram, kEnvProgramCapacity, u"brisqua", true);
+  t.Path(Kind::kQuoted, u"棋譜データベース", 1, &g_szRecordDbProgram, u"lorquen", true);
+  t.Path(Kind::kQuoted, u"詰将棋データベース", 1, &g_szProblemDbProgram, u"brisqua", true);
   t.Int(u"eDovu2使用", 7, &g_bUseEDovu2, 0, u"\t");
   for (int i = 0; i < kToolEntryCount; ++i) {
     std::u16string n = IntToU16(i + 1);
     t.Quoted((u"ツールメニュー" + n).c_str(), 2, &g_szToolMenu[i], kEnvTextCapacity,
              kToolMenuDefaults[i]);
-    t.Quoted((u"ツールコマンド" + n).c_str(), 2, &g_szToolCommand[i], kEnvTextCapacity,
-             kToolCommandDefaults[i]);
-    t.Text(Kind::kToolArgs, (u"ツール引数" + n).c_str(), 6, &g_szToolArgs[i], kEnvTextCapacity,
-           kToolArgsDefaults[i]);
+    t.Path(Kind::kQuoted, (u"ツールコマンド" + n).c_str(), 2, &g_szToolCommand[i],
+           kToolCommandDefaults[i]);
+    // The arguments name files too.
+    t.Path(Kind::kToolArgs, (u"ツール引数" + n).c_str(), 6, &g_szToolArgs[i], kToolArgsDefaults[i]);
   }
   t.Int(u"情報履歴数", 7, &g_nHistorySize, 20, kTab, C, 0, 20);
   t.Int(u"対局者履歴", 7, &g_nHistoryModePlayers, 1, kTab, E, 0, 2);
@@ -520,7 +534,7 @@ std::vector<EnvItem> BuildTable() {
   t.Bare(u"メール書式２", 5, &g_szMailFormat2, kEnvPathCapacity,
          u"題名：第%n手、%Pに%Lです。%c%D%c%K");
   t.Byte(u"メール保存", 7, &g_nMailSaveMode, 0, u"\t# (0:書換,1:追加,2:特定ﾌｧｲﾙへ追加)", E, 0, 2);
-  t.Quoted(u"メール追加名", 5, &g_szMailAppendName, kEnvProgramCapacity, u"PAD", true);
+  t.Path(Kind::kQuoted, u"メール追加名", 5, &g_szMailAppendName, u"PAD", true);
   t.Quoted(u"Iメール宛先", 6, &g_szNetMailTo, kEnvTextCapacity, u"%5");
   t.Quoted(u"Iメール件名", 6, &g_szNetMailSubject, kEnvTextCapacity, u"第%n手、%Pに%Lです。");
   t.Quoted(u"Iメール本文", 6, &g_szNetMailBody, kEnvPathCapacity, u"%Oさん、こんにちは。%C%C%D");
@@ -779,6 +793,23 @@ void ClampEnvFont(EnvFont& font, bool tenthsOfAPoint) {
 // ---------------------------------------------------------------------------
 // Reading
 
+namespace {
+
+// Texts are cut to their capacity, except paths: one too long for its
+// setting is passed over whole.
+void ReadText(const EnvItem& e, std::u16string_view line,
+              void (*get)(std::u16string_view, std::u16string&, size_t)) {
+  if (!e.isPath) {
+    get(line, *e.text, e.capacity);
+    return;
+  }
+  std::u16string value = *e.text;
+  get(line, value, 0);
+  if (value.size() < e.capacity) *e.text = std::move(value);
+}
+
+}  // namespace
+
 void ReadEnvLine(std::u16string_view line) {
   if (line.empty() || line[0] == u'#') return;
   // "key : value": the key is the first word; blanks, then a colon must
@@ -805,13 +836,13 @@ void ReadEnvLine(std::u16string_view line) {
       break;
     case Kind::kQuoted:
       if (e->keepIfEmpty && !hasWord) break;
-      GetEnvStringValue(line, *e->text, e->capacity);
+      ReadText(*e, line, GetEnvStringValue);
       break;
     case Kind::kBare:
       GetEnvBareValue(line, *e->text, e->capacity);
       break;
     case Kind::kToolArgs:
-      GetEnvEscapedValue(line, *e->text, e->capacity);
+      ReadText(*e, line, GetEnvEscapedValue);
       break;
     case Kind::kFont:
       GetEnvFontValue(*e->font, line);

@@ -45,12 +45,14 @@ struct WindowPlacement {
 };
 
 // Capacities (UTF-16 units including the terminating zero).
-constexpr size_t kEnvPathCapacity = 1024;      // folders, files, long templates
-// Folders taken from the files the user opens and saves: any folder the
-// system can name, so that none is ever cut into another.
-constexpr size_t kEnvFolderCapacity = PATH_MAX;
-constexpr size_t kEnvTextCapacity = 256;       // templates, tool texts, WAVE file
-constexpr size_t kEnvProgramCapacity = 512;    // sibling programs, mail file name
+constexpr size_t kEnvPathCapacity = 1024;      // long templates
+// Every path the settings hold (folders, the piece sheet, the WAVE file,
+// programs, the mail file): any path the system can name (its limit in bytes
+// is never fewer UTF-16 units), so that none is ever cut into another. A
+// longer one is refused whole, never cut: see EnvPathFits.
+constexpr size_t kEnvFilePathCapacity = PATH_MAX;
+constexpr size_t kEnvFolderCapacity = kEnvFilePathCapacity;
+constexpr size_t kEnvTextCapacity = 256;       // templates, tool menu texts
 constexpr size_t kEnvUserInfoCapacity = 101;   // names of user-defined items
 constexpr size_t kEnvFontFaceCapacity = 256;
 constexpr size_t kEnvNameCapacity = 100;       // base name of the settings file
@@ -59,6 +61,12 @@ constexpr int kUserInfoCount = 5;
 
 // Cuts text to at most capacity - 1 units.
 void CutToCapacity(std::u16string& text, size_t capacity);
+
+// Whether a path setting can hold path whole (at most kEnvFilePathCapacity - 1
+// units). One that cannot is refused with EnvPathTooLongMessage, which names it.
+bool EnvPathFits(std::u16string_view path);
+// "パスが長過ぎます。(%s)"
+std::u16string EnvPathTooLongMessage(std::u16string_view path);
 
 // ---------------------------------------------------------------------------
 // Product identity (first line of the settings file and of record files)
@@ -70,7 +78,7 @@ extern const char16_t g_szVersion[];      // "V7.50"
 // The settings file itself
 
 extern std::u16string g_szEnvName;    // base name, "NARVO"; kEnvNameCapacity
-extern std::u16string g_szEnvFolder;  // folder it is written to; kEnvPathCapacity
+extern std::u16string g_szEnvFolder;  // folder it is written to; kEnvFolderCapacity
 extern int g_bCmdLineEnv;             // the base name came from /E or /e
 extern int g_bDefaultSettings;        // no settings file could be read at start
 extern int g_bEnvUnreadable;          // one was there but could not be read: it is not written at exit
@@ -96,7 +104,7 @@ extern unsigned char g_nCommentWndMode;      // コメントウィンドウ: 3
 extern WindowPlacement g_rcCommentWnd;       //   10 540 400 200
 extern unsigned char g_nPieceSet;            // 駒の種類: 5
 extern int g_bExternalPieces;                // 外部駒: 0
-extern std::u16string g_szPieceBmpFile;      // 駒BMP, kEnvPathCapacity
+extern std::u16string g_szPieceBmpFile;      // 駒BMP, kEnvFilePathCapacity
 extern unsigned char g_nBoardKind;           // 盤の種類: 0
 extern unsigned char g_nStandKind;           // 駒台の種類: 1
 extern EnvColor g_rgbBoard;                  // 盤面色: 237 170 86
@@ -130,7 +138,7 @@ extern std::u16string g_szProblemInfoFormat3;  // 情報表示書式詰3: "作�
 
 extern unsigned char g_bWarningSound;        // 警告音: 1
 extern unsigned char g_nPieceSound;          // 駒音種類: 2 (0..4)
-extern std::u16string g_szUserWave;          // ユーザWAVE, kEnvTextCapacity
+extern std::u16string g_szUserWave;          // ユーザWAVE, kEnvFilePathCapacity
 
 // ---------------------------------------------------------------------------
 // 動作
@@ -152,12 +160,12 @@ extern std::u16string g_szDefaultSaveName;   // 棋譜保存初期名: "%G%b4%w4
 extern int g_bCheckCommentNotation;          // コメントのミス指摘: 1
 extern int g_bCheckCommentMarks;             // コメントのマークなし指摘: 0
 extern int g_bUnicodeClipboard;              // UNICODEクリップボード: 0
-extern std::u16string g_szRecordDbProgram;   // 棋譜データベース: "lorquen", kEnvProgramCapacity
-extern std::u16string g_szProblemDbProgram;  // 詰将棋データベース: "brisqua", kEnvProgramCapacity
+extern std::u16string g_szRecordDbProgram;   // 棋譜データベース: "lorquen", kEnvFilePathCapacity
+extern std::u16string g_szProblemDbProgram;  // 詰将棋データベース: "brisqua", kEnvFilePathCapacity
 extern int g_bUseEDovu2;                     // eDovu2使用: 0
 extern std::u16string g_szToolMenu[kToolEntryCount];     // ツールメニュー1..5, kEnvTextCapacity
-extern std::u16string g_szToolCommand[kToolEntryCount];  // ツールコマンド1..5
-extern std::u16string g_szToolArgs[kToolEntryCount];     // ツール引数1..5 (escaped in the file)
+extern std::u16string g_szToolCommand[kToolEntryCount];  // ツールコマンド1..5, kEnvFilePathCapacity
+extern std::u16string g_szToolArgs[kToolEntryCount];     // ツール引数1..5 (escaped in the file), kEnvFilePathCapacity
 extern int g_nHistorySize;                   // 情報履歴数: 20 (0..20)
 extern int g_nHistoryModePlayers;            // 対局者履歴: 1 (0..2)
 extern int g_nHistoryModeEvent;              // 棋戦履歴: 1
@@ -233,7 +241,7 @@ extern int g_nEngMovesPerLine;               // 英語カラム: 8
 extern std::u16string g_szMailFormat1;       // メール書式１, kEnvPathCapacity
 extern std::u16string g_szMailFormat2;       // メール書式２, kEnvPathCapacity
 extern unsigned char g_nMailSaveMode;        // メール保存: 0 (0..2)
-extern std::u16string g_szMailAppendName;    // メール追加名: "PAD", kEnvProgramCapacity
+extern std::u16string g_szMailAppendName;    // メール追加名: "PAD", kEnvFilePathCapacity
 extern std::u16string g_szNetMailTo;         // Iメール宛先: "%5", kEnvTextCapacity
 extern std::u16string g_szNetMailSubject;    // Iメール件名, kEnvTextCapacity
 extern std::u16string g_szNetMailBody;       // Iメール本文, kEnvPathCapacity

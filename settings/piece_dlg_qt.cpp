@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kMaxPieceFileChars = 1023;
 // ".BMP", ".bmp" and any other case alike: file types are told without
 // regard to case.
 constexpr char16_t kBitmapPatterns[] = u"*.[Bb][Mm][Pp]";
@@ -44,7 +43,6 @@ CPieceDlg::CPieceDlg(QWidget* parent) : CDataDialog(parent) {
   m_external = new QCheckBox(QStringLiteral("外部駒使用(&G)"), group);
   m_browse = new QPushButton(QStringLiteral("参照(&R)..."), group);
   m_file = new QLineEdit(group);
-  m_file->setMaxLength(kMaxPieceFileChars);
   m_file->setMinimumWidth(260);
   auto* row = new QHBoxLayout;
   row->addWidget(m_external);
@@ -73,7 +71,7 @@ void CPieceDlg::DoDataExchange(DataExchange& dx) {
   dx.ComboIndex(m_stand, m_nStandKind);
   dx.ComboIndex(m_pieces, m_nPieceSet);
   dx.Check(m_external, m_bExternal);
-  dx.Text(m_file, m_strPieceFile, kMaxPieceFileChars);
+  dx.Path(m_file, m_strPieceFile);
 }
 
 void CPieceDlg::OnInitDialog() {

@@ -20,7 +20,7 @@ public:
   int m_nStandKind = 0;
   int m_nPieceSet = 0;
   int m_bExternal = 0;
-  std::u16string m_strPieceFile;  // at most 1023 characters
+  std::u16string m_strPieceFile;
 
   QComboBox* BoardList() const { return m_board; }
   QComboBox* StandList() const { return m_stand; }

@@ -343,9 +343,8 @@ void CMailPage::DoDataExchange(DataExchange& dx) {
   dx.Text(format1, m_strFormat1, 1024);
   dx.Text(format2, m_strFormat2, 1024);
   dx.Radio(saveMode, m_nSaveMode);
-  // The folder a mail file was saved in: as long as the system allows.
-  dx.Text(path, m_strPath, int(kEnvFolderCapacity - 1));
-  dx.Text(appendName, m_strAppendName, 511);
+  dx.Path(path, m_strPath);
+  dx.Path(appendName, m_strAppendName);
 }
 
 void CMailPage::OnInitDialog() {
@@ -382,7 +381,7 @@ CSndPage::CSndPage() {
 
 void CSndPage::DoDataExchange(DataExchange& dx) {
   dx.Radio(sound, m_nPieceSound);
-  dx.Text(wave, m_strWave, 255);
+  dx.Path(wave, m_strWave);
   dx.Check(warning, m_bWarning);
 }
 
@@ -565,8 +564,8 @@ void CMiscPage::DoDataExchange(DataExchange& dx) {
   dx.Check(checkRules, m_bCheckRules);
   dx.Check(detectRepetition, m_bDetectRepetition);
   dx.Radio(loadPosition, m_nLoadPosition);
-  dx.Text(recordDb, m_strRecordDb, 511);
-  dx.Text(problemDb, m_strProblemDb, 511);
+  dx.Path(recordDb, m_strRecordDb);
+  dx.Path(problemDb, m_strProblemDb);
   dx.Check(eDovu2, m_bUseEDovu2);
 }
 

@@ -198,12 +198,12 @@ void CopySettingsBack(const SettingsPages& p) {
   g_szMailFormat1 = MultilineToFormat(m.m_strFormat1, kEnvPathCapacity);
   g_szMailFormat2 = MultilineToFormat(m.m_strFormat2, kEnvPathCapacity);
   g_nMailSaveMode = (unsigned char)m.m_nSaveMode;
-  g_szCommFolder = Cut(m.m_strPath, kEnvFolderCapacity);
-  g_szMailAppendName = Cut(m.m_strAppendName, kEnvProgramCapacity);
+  g_szCommFolder = m.m_strPath;  // paths: whole, as the page checked them
+  g_szMailAppendName = m.m_strAppendName;
 
   const CSndPage& s = *p.sound;
   g_nPieceSound = (unsigned char)s.m_nPieceSound;
-  g_szUserWave = Cut(s.m_strWave, kEnvTextCapacity);
+  g_szUserWave = s.m_strWave;
   g_bWarningSound = (unsigned char)s.m_bWarning;
 
   const CPrintPage& r = *p.print;
@@ -227,8 +227,8 @@ void CopySettingsBack(const SettingsPages& p) {
   g_bCheckRules = (unsigned char)c.m_bCheckRules;
   g_bDetectRepetition = c.m_bDetectRepetition;
   g_nLoadPosition = c.m_nLoadPosition;
-  g_szRecordDbProgram = Cut(c.m_strRecordDb, kEnvProgramCapacity);
-  g_szProblemDbProgram = Cut(c.m_strProblemDb, kEnvProgramCapacity);
+  g_szRecordDbProgram = c.m_strRecordDb;
+  g_szProblemDbProgram = c.m_strProblemDb;
   g_bUseEDovu2 = c.m_bUseEDovu2;
 
   g_bUnicodeClipboard = p.unicode->m_bUnicodeClipboard;

@@ -12,6 +12,7 @@
 #include "app/narvo_app.h"
 #include "record/board.h"
 #include "record/record_reader.h"
+#include "settings/dialog_runner_qt.h"
 #include "settings/piece_dlg_qt.h"
 #include "view/board_drawing.h"
 #include "view/branch_wnd.h"
@@ -53,7 +54,7 @@ bool QtBoardPieceDialog(BoardPieceChoice& choice) {
   dialog.m_nPieceSet = choice.pieceIndex;
   dialog.m_bExternal = choice.external;
   dialog.m_strPieceFile = choice.pieceFile;
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (RunModalDialog(dialog) != QDialog::Accepted) return false;
   choice = {dialog.m_nBoardKind, dialog.m_nStandKind, dialog.m_nPieceSet, dialog.m_bExternal,
             dialog.m_strPieceFile};
   return true;
@@ -230,8 +231,7 @@ void EditBoardPieceSettings(CNarvoView* view) {
   g_nPieceSet = static_cast<unsigned char>(
       std::clamp(choice.pieceIndex + kFirstPieceSet, kFirstPieceSet, kLastPieceSet));
   g_bExternalPieces = choice.external != 0 ? 1 : 0;
-  g_szPieceBmpFile = choice.pieceFile;
-  CutToCapacity(g_szPieceBmpFile, kEnvPathCapacity);
+  g_szPieceBmpFile = choice.pieceFile;  // whole: the dialog refuses what it cannot hold
   bool changed = PiecesChanged(oldExternal, oldFile, oldSet, g_bExternalPieces, g_szPieceBmpFile,
                                g_nPieceSet);
   ApplyBoardPieceSettings(view, changed, oldBoard, oldStand, oldSet, oldExternal);

@@ -1,6 +1,6 @@
 // The user's tools: arguments built without a shell from paths that hold
 // blanks, quotes and shell syntax, the codes, the failure message, and the
-// dialog's working copy, Cancel and the cut at 255.
+// dialog's working copy, Cancel, programs held whole and menu texts cut at 255.
 #include "app/tool_menu.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ TEST_F(ToolMenuTest, CodesAndTheFailureMessage) {
   EXPECT_EQ(ui.boxes[0].flags & 0xF0, kMbIconError);
 }
 
-TEST_F(ToolMenuTest, DialogKeepsEditsAcrossEntriesAndCutsAt255) {
+TEST_F(ToolMenuTest, DialogKeepsEditsAcrossEntriesAndProgramsWhole) {
   const std::u16string longProgram(300, u'x');
   SetDialogScript([&](QDialog& d) {
     auto& dlg = static_cast<CToolMenuDlg&>(d);
@@ -102,6 +102,7 @@ TEST_F(ToolMenuTest, DialogKeepsEditsAcrossEntriesAndCutsAt255) {
     dlg.CommandEdit()->setText(QString::fromStdU16String(longProgram));
     dlg.EntryCombo()->setCurrentIndex(3);
     EXPECT_EQ(dlg.MenuEdit()->text().toStdU16String(), g_szToolMenu[3]);
+    dlg.MenuEdit()->setText(QString(300, u'm'));
     dlg.EntryCombo()->setCurrentIndex(2);
     EXPECT_EQ(dlg.MenuEdit()->text(), "mine");
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
@@ -110,7 +111,8 @@ TEST_F(ToolMenuTest, DialogKeepsEditsAcrossEntriesAndCutsAt255) {
   });
   EditToolMenu();
   EXPECT_EQ(g_szToolMenu[2], u"mine");
-  EXPECT_EQ(g_szToolCommand[2], longProgram.substr(0, 255));
+  EXPECT_EQ(g_szToolCommand[2], longProgram);
+  EXPECT_EQ(g_szToolMenu[3], std::u16string(255, u'm'));
 
   SetDialogScript([](QDialog& d) {
     auto& dlg = static_cast<CToolMenuDlg&>(d);

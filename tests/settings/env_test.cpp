@@ -511,8 +511,9 @@ TEST_F(EnvTest, EmptyQuotedValueKeepsOnlyTheFolderAndProgramKeys) {
 }
 
 TEST_F(EnvTest, LongLinesAreReadWhole) {
-  // A value far past any read buffer: cut to its capacity, and what follows
-  // in the same line is never taken for a line of its own.
+  // A value far past any read buffer: a text cut to its capacity, a path
+  // taken whole, and what follows in the same line is never taken for a
+  // line of its own.
   std::u16string value(1500, u'x');
   value += u"ルール確認 : 0";
   std::u16string faces(400, u'F');
@@ -522,7 +523,25 @@ TEST_F(EnvTest, LongLinesAreReadWhole) {
   EXPECT_EQ(g_bCheckRules, 1);
   EXPECT_EQ(g_fontCoords.face, std::u16string(kEnvFontFaceCapacity - 1, u'F'));
   EXPECT_EQ(g_fontCoords.size, 9);
-  EXPECT_EQ(g_szToolArgs[0], std::u16string(kEnvTextCapacity - 1, u'a'));
+  EXPECT_EQ(g_szToolArgs[0], std::u16string(600, u'a'));
+}
+
+// A path longer than any path setting holds names no file the system has,
+// and cut it would name another: the line is passed over, the setting kept.
+TEST_F(EnvTest, APathTooLongForItsSettingIsNotTakenCut) {
+  const std::u16string tooLong = u"/" + std::u16string(kEnvFilePathCapacity, u'p');
+  const std::u16string fits = u"/" + std::u16string(kEnvFilePathCapacity - 2, u'p');
+  for (const char16_t* key : {u"駒BMP", u"ユーザWAVE", u"ツールコマンド3", u"ツール引数3",
+                              u"棋譜データベース", u"詰将棋データベース", u"メール追加名"}) {
+    ResetEnvDefaults();
+    Read(std::u16string(key) + u" : \"/kept\"\r\n" + key + u" : \"" + tooLong + u"\"\r\n");
+    const std::u16string file = FormatEnvFile();
+    EXPECT_NE(file.find(u"\"/kept\""), std::u16string::npos) << Utf16ToUtf8(key);
+    EXPECT_EQ(file.find(tooLong.substr(0, kEnvFilePathCapacity - 1)), std::u16string::npos)
+        << Utf16ToUtf8(key);
+    Read(std::u16string(key) + u" : \"" + fits + u"\"\r\n");
+    EXPECT_NE(FormatEnvFile().find(u"\"" + fits + u"\""), std::u16string::npos) << Utf16ToUtf8(key);
+  }
 }
 
 // The folders of the files last opened or mailed come back whole after a
