@@ -585,7 +585,9 @@ TEST_F(FileCommandsTest, SaveAsTypeListDecidesWriterAndExtension) {
     EXPECT_EQ(Bytes(path).rfind(c.begins, 0), 0u);
     EXPECT_EQ(g_szRecordFilePath, path);
     EXPECT_EQ(g_nSaveFilterIndex, c.index);
-    EXPECT_EQ(g_Record.changeCount, 0);
+    // The record has times and a weekday in its date, which neither a move
+    // list nor CSA gives back: only ZRF counts as saved.
+    EXPECT_EQ(g_Record.changeCount == 0, c.index == 1);
     EXPECT_EQ(g_bUndoPending, 0);
     EXPECT_EQ(ui.status.back(), u"棋譜ファイル(" + path + u")を保存しました。");
     EXPECT_EQ(OpenRecordFile(nullptr, path), 0);

@@ -44,6 +44,7 @@
 #include "view/board_drawing.h"
 #include "view/board_geometry.h"
 #include "view/narvo_view.h"
+#include "view/position_edit.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -119,6 +120,8 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     g_bAutoEndDate = 1;     // 終了日時自動設定
     g_bAskReplayOnLoad = 0;
     g_nLoadPosition = 0;
+    g_nDefaultFormat = 0;   // 標準棋譜: ZRF
+    g_bSaveUtf8 = 0;
     SetFileDialog([this](CNarvoView*, FileDialogRequest& r) {
       ++fileDialogs;
       if (!r.save || saveAs.empty()) return FileDialogResult{};  // cancelled
@@ -148,7 +151,9 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     SetSaveChoiceDialog(nullptr);
     g_pRunNewGameSheet = RunNewGameSheet;
     app.reset();
+    // A way out that went on into editing ends here, not in the next test.
     g_AppMode = kModeView;
+    g_bEditing = 0;
   }
 
  public:
@@ -359,7 +364,6 @@ TEST_F(UnsavedChangesTest, YesAfterASaveThatKeptOnlyPartLeavesTheRecordOpen) {
   for (const Case& c : kCases) {
     for (Way way : {kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kExit}) {
       SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(way)));
-      g_bSaveUtf8 = 0;
       g_nDefaultFormat = c.format;
       const Row row{c.name, &kPlain, [&c](UnsavedChangesTest& t) { t.OkComment(c.comment); }, true, true};
       OpenAndChange(row);
@@ -391,7 +395,6 @@ TEST_F(UnsavedChangesTest, YesAfterASaveThatKeptOnlyPartLeavesTheRecordOpen) {
       EXPECT_TRUE(g_pMainFrame->isVisible());
     }
   }
-  g_nDefaultFormat = 0;
 }
 
 void EditThen(UnsavedChangesTest& t, int command) {
