@@ -377,7 +377,7 @@ int SavePositionAs(std::u16string& path, int index, bool& again) {
     MarkRecordUnchanged(g_Record);
     // The file is now the record's, but what it cannot give back (an English
     // position is never read) is still to be saved.
-    if (index != 4 || !PositionFileHoldsRecord(g_Record, g_szBoardTextFormat, g_bSaveUtf8 != 0)) NoteRecordChanged(g_Record);
+    if (index != 4 || !FormatHoldsRecord(SavedFormat::Position, g_Record)) NoteRecordChanged(g_Record);
     UpdateMainTitle();
   }
   return 0;
@@ -791,7 +791,7 @@ int SaveFileOverwrite(CNarvoView* view) {
       // A position file holds no moves, bookmarks or header items: a record
       // it does not give back whole is still to be saved.
       MarkRecordUnchanged(g_Record);
-      if (!PositionFileHoldsRecord(g_Record, g_szBoardTextFormat, g_bSaveUtf8 != 0)) NoteRecordChanged(g_Record);
+      if (!FormatHoldsRecord(SavedFormat::Position, g_Record)) NoteRecordChanged(g_Record);
     }
     UpdateMainTitle();
     ClearUndoLabel();
@@ -824,6 +824,26 @@ int SaveFileOverwrite(CNarvoView* view) {
   UpdateDovuWndScroll();
   ClearUndoLabel();
   return result == 0 ? 0 : -1;
+}
+
+// One box for a save at the question that left part of the record out of
+// its file: what is missing, how to keep it, and that nothing was closed.
+static void TellRecordKeptInPart(const SaveLossCapture& loss) {
+  const std::u16string& path = loss.path.empty() ? g_szRecordFilePath : loss.path;
+  std::u16string text = FormatU16(u"棋譜(%s)を保存しましたが、棋譜のすべては保存できませんでした。\n", path.c_str());
+  if (loss.replaced > 0)
+    text += FormatU16(u"\n・Shift_JISで書けない文字が%d箇所あるため、その部分を「?」として保存しました。"
+                      u"文字も残すには、「ツール」の「各種設定」の「棋譜」ページで「UTF8で保存」をオンにしてから保存してください。\n",
+                      int(loss.replaced));
+  if (!loss.path.empty() && loss.format == SavedFormat::Zr2 && !loss.held)
+    text += u"\n・ZR2形式の棋譜には消費時間を保存できません。"
+            u"消費時間も残すには、「名前を付けて保存」で「" + SaveFileFilters().front().first +
+            u"」を選んで保存するか、「ツール」の「各種設定」の「棋譜」ページで「標準棋譜形式」を「ZRF」にしてから保存してください。\n";
+  else if (loss.path.empty() || !loss.held)
+    text += u"\n・この形式の棋譜には保存できないものがあります。"
+            u"すべてを残すには、「名前を付けて保存」で「" + SaveFileFilters().front().first + u"」を選んで保存してください。\n";
+  text += u"\n棋譜は閉じずに、このまま開いておきます。";
+  ShowMessage(text, kMbOk | kMbIconWarning);
 }
 
 static std::u16string RecordFolderTarget(const std::u16string& name, const char16_t* ext) {
@@ -861,8 +881,13 @@ int AskSaveRecord(CNarvoView* view) {
   int answer = ShowMessage(FormatU16(u"棋譜(%s)を保存しますか？", target.c_str()),
                            kMbYesNoCancel | kMbIconQuestion, u"棋譜保存");
   if (answer != kIdYes) return answer;
+  SaveLossCapture loss;
   // The record was not kept anywhere: whoever asked must not drop it now.
-  return SaveToRecordFolder(view, name, ext) == 0 ? answer : kIdCancel;
+  if (SaveToRecordFolder(view, name, ext) != 0) return kIdCancel;
+  if (g_Record.changeCount == 0) return answer;
+  // Kept only in part: the record stays open as it is.
+  TellRecordKeptInPart(loss);
+  return kIdCancel;
 }
 
 SaveChoiceFunction SetSaveChoiceDialog(SaveChoiceFunction dialog) {

@@ -395,7 +395,6 @@ void SetTsumeLayout(BoardState& board) {
   board.notAtStart = 1;
   IdentifyHandicap(board);
   CheckStartPosition(board);
-  CopyBoardState(g_StartBoard, board);
 }
 
 void MoveBoxToGoteHand(BoardState& board) {

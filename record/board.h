@@ -173,8 +173,8 @@ void PutBoardPieceInHand(int code, int square, BoardState& board = g_Board);
 // identity last added to its kind list. Nothing when that hand has none.
 void DropPieceFromHand(BoardState& board, int code, int square);
 // Mate-problem set-up: the second player's king on 5一, every other piece but
-// the first player's king in the second player's hand; then identified,
-// checked and copied into g_StartBoard.
+// the first player's king in the second player's hand; then identified and
+// checked. The record's start is the caller's to set, as an edit of it.
 void SetTsumeLayout(BoardState& board = g_Board);
 // Every piece in the box except the kings goes into the second player's hand.
 void MoveBoxToGoteHand(BoardState& board);

@@ -609,6 +609,9 @@ bool CsaHoldsRecord(const GameRecord& record) {
   for (const std::u16string* kept : {&h.firstPlayer, &h.secondPlayer, &h.event, &h.place, &h.startTime,
                                      &h.endTime, &h.timeLimit, &h.opening})
     if (OneLine(*kept) != *kept) return false;
+  // The dates lose their part in parentheses (a weekday).
+  for (const std::u16string* date : {&h.startTime, &h.endTime})
+    if (StripParenthesised(*date) != *date) return false;
   for (const std::u16string* dropped :
        {&h.title, &h.timeUsed, &h.publishedIn, &h.problemNumber, &h.problemName, &h.author, &h.magazine,
         &h.publishedDate, &h.source, &h.completeness, &h.category, &h.award, &h.moveCount, &h.notes,
@@ -630,11 +633,6 @@ int WriteCsaFile(std::u16string_view path) {
   if (!file.Open(path, false)) return -1;
   int result = WriteCsaText(file);
   if (file.Close() != 0) result = 2;
-  if (result == 0) {
-    MarkRecordSavedTo(file, path);
-    // The file now stands for the record but lacks part of it, which is
-    // still to be saved: the record differs from its file.
-    if (!CsaHoldsRecord(g_Record)) NoteRecordChanged(g_Record);
-  }
+  if (result == 0) MarkRecordSavedTo(file, path, SavedFormat::Csa);
   return result;
 }

@@ -43,7 +43,8 @@ int ParseCsaHand(std::u16string_view line);
 
 // Whether a CSA file holds the whole record: no variations, no bookmarks,
 // nothing after the main line's end (which has a CSA word), and only header
-// items that CSA has, each on one line.
+// items that CSA has, each on one line, the dates without a part in
+// parentheses.
 bool CsaHoldsRecord(const GameRecord& record);
 // Writes the record as a CSA file: 0; -1 the file cannot be created; 2 a
 // write failed (the change counter is left as it was). On success the

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "record/board.h"
+#include "record/clipboard_text.h"
+#include "record/csa.h"
 #include "record/header.h"
 #include "record/notation.h"
 #include "record/record.h"
@@ -672,16 +674,53 @@ int WriteZrfText(bool utf8, RecordTextFile& file) {
   return file.Failed() ? 2 : 0;
 }
 
-void MarkRecordSavedTo(const RecordTextFile& file, std::u16string_view path) {
+namespace {
+
+SaveLossCapture* g_pSaveLossCapture = nullptr;
+
+// A move list has no times; anything else of the record it gives back.
+bool Zr2HoldsRecord(const GameRecord& record) {
+  return !record.pool || SumSubtreeSeconds(record.pool, 0) == 0;
+}
+
+}  // namespace
+
+SaveLossCapture::SaveLossCapture() : outer_(g_pSaveLossCapture) { g_pSaveLossCapture = this; }
+SaveLossCapture::~SaveLossCapture() { g_pSaveLossCapture = outer_; }
+
+bool FormatHoldsRecord(SavedFormat format, const GameRecord& record) {
+  switch (format) {
+    case SavedFormat::Zrf:
+      return true;
+    case SavedFormat::Zr2:
+      return Zr2HoldsRecord(record);
+    case SavedFormat::Csa:
+      return CsaHoldsRecord(record);
+    case SavedFormat::Position:
+      return PositionFileHoldsRecord(record, g_szBoardTextFormat, g_bSaveUtf8 != 0);
+  }
+  return false;
+}
+
+void MarkRecordSavedTo(const RecordTextFile& file, std::u16string_view path, SavedFormat format) {
   MarkRecordUnchanged(g_Record);
-  // A character written as '?' is not in the file: the record differs from
-  // it, and the user learns why at once, not only when leaving.
-  if (const size_t replaced = file.Replaced()) {
-    NoteRecordChanged(g_Record);
+  // The file now stands for the record, but what it lacks (a character
+  // written as '?', what the format cannot hold) is still to be saved.
+  const size_t replaced = file.Replaced();
+  const bool held = FormatHoldsRecord(format, g_Record);
+  if (replaced > 0 || !held) NoteRecordChanged(g_Record);
+  if (SaveLossCapture* capture = g_pSaveLossCapture) {
+    capture->path = path;
+    capture->format = format;
+    capture->replaced = replaced;
+    capture->held = held;
+    return;
+  }
+  // The user learns of the characters at once, not only when leaving.
+  if (replaced > 0)
     ShowMessage(FormatU16(u"棋譜(%s)にはShift_JISで書けない文字が%d箇所あるため、その部分を「?」として保存しました。",
                           std::u16string(path).c_str(), int(replaced)),
                 kMbOk | kMbIconWarning);
-  }
 }
 
 int WriteZrfRecord(bool utf8, std::u16string_view path) {
@@ -689,7 +728,7 @@ int WriteZrfRecord(bool utf8, std::u16string_view path) {
   if (!file.Open(path, utf8)) return -1;
   int result = WriteZrfText(utf8, file);
   if (file.Close() != 0) result = 2;
-  if (result == 0) MarkRecordSavedTo(file, path);
+  if (result == 0) MarkRecordSavedTo(file, path, SavedFormat::Zrf);
   return result;
 }
 
@@ -817,6 +856,6 @@ int WriteZr2File(bool utf8, std::u16string_view path) {
   if (utf8) WriteRecordText(utf8, file, u"#ZR2 version=2.0 encoding=UTF-8\n");
   int result = WriteZr2Record(file, utf8, false);
   if (file.Close() != 0) result = 2;
-  if (result == 0) MarkRecordSavedTo(file, path);
+  if (result == 0) MarkRecordSavedTo(file, path, SavedFormat::Zr2);
   return result;
 }

@@ -12,6 +12,7 @@
 #include "record/atomic_file.h"
 
 struct BoardState;
+struct GameRecord;
 struct RecordNode;
 
 // An output text file of the record writers. In UTF-8 mode the file starts
@@ -110,11 +111,39 @@ int WriteRecordText(bool utf8, RecordTextFile& file, const char16_t* format, ...
 // file, which makes its own CR of each LF. The number of bytes written, or -1.
 int WriteCrLfText(RecordTextFile& file, std::u16string_view text, bool utf8);
 
+// The record formats a save writes, for what a file of each gives back.
+enum class SavedFormat { Zrf, Zr2, Csa, Position };
+
+// Whether a file of the format, read back, gives the record as it stands:
+// only then does a save in it leave the record unchanged. Characters the
+// encoding lacks are the writer's to count (the position file's template
+// and encoding are the settings').
+bool FormatHoldsRecord(SavedFormat format, const GameRecord& record);
+
 // After the whole record was written to the file it is now kept in: the
-// record is as that file (change counter 0), unless the file could not hold
-// all its characters, which are then still to be saved; a box at path says
-// so.
-void MarkRecordSavedTo(const RecordTextFile& file, std::u16string_view path);
+// record is as that file (change counter 0), unless the format cannot hold
+// all of it or the file could not hold all its characters; what is missing
+// is then still to be saved, and a box at path tells of the characters.
+void MarkRecordSavedTo(const RecordTextFile& file, std::u16string_view path, SavedFormat format);
+
+// While one lives, a save that wrote characters as "?" leaves the telling to
+// its holder (one box for all that the save could not keep), which finds
+// here the last file saved and what it lacks.
+class SaveLossCapture {
+public:
+  SaveLossCapture();
+  ~SaveLossCapture();
+  SaveLossCapture(const SaveLossCapture&) = delete;
+  SaveLossCapture& operator=(const SaveLossCapture&) = delete;
+
+  std::u16string path;  // empty until a save marks the record
+  SavedFormat format = SavedFormat::Zrf;
+  size_t replaced = 0;  // characters written as "?"
+  bool held = true;     // the format holds the whole record
+
+private:
+  SaveLossCapture* outer_;
+};
 
 // The whole record in ZRF to a new file at path. 0 written (marked saved, as
 // MarkRecordSavedTo); -1 the file cannot be created; 2 a write failed (the

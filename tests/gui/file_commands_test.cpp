@@ -561,15 +561,19 @@ TEST_F(FileCommandsTest, SaveAsTypeListDecidesWriterAndExtension) {
     int utf8, dovu;
     const char16_t* written;
     const char* begins;  // the first bytes of the file
+    // The file gives the record back: each case saves what the one before
+    // read back, which has times (until a move list drops them) and a
+    // weekday in its date (which CSA drops).
+    bool held;
   };
   const Case cases[] = {
-      {1, u"a.zr2", 0, 1, u"a.zr2", "#ZRF version=2.0 encoding=Shift_JIS"},
-      {1, u"b", 1, 1, u"b.dovu", "\xEF\xBB\xBF#ZRF version=2.0 encoding=UTF-8"},
-      {1, u"c.dovu", 0, 1, u"c.zrf", "#ZRF version=2.0 encoding=Shift_JIS"},
-      {1, u"d.txt", 0, 1, u"d.txt.zrf", "#ZRF"},
-      {2, u"e", 1, 1, u"e.zr2u", "\xEF\xBB\xBF#ZR2 version=2.0 encoding=UTF-8"},
-      {2, u"f.zr2u", 1, 0, u"f.zr2u", "\xEF\xBB\xBF#ZR2"},
-      {3, u"g.zrf", 0, 1, u"g.zrf.csa", "'"},
+      {1, u"a.zr2", 0, 1, u"a.zr2", "#ZRF version=2.0 encoding=Shift_JIS", true},
+      {1, u"b", 1, 1, u"b.dovu", "\xEF\xBB\xBF#ZRF version=2.0 encoding=UTF-8", true},
+      {1, u"c.dovu", 0, 1, u"c.zrf", "#ZRF version=2.0 encoding=Shift_JIS", true},
+      {1, u"d.txt", 0, 1, u"d.txt.zrf", "#ZRF", true},
+      {2, u"e", 1, 1, u"e.zr2u", "\xEF\xBB\xBF#ZR2 version=2.0 encoding=UTF-8", false},
+      {2, u"f.zr2u", 1, 0, u"f.zr2u", "\xEF\xBB\xBF#ZR2", true},
+      {3, u"g.zrf", 0, 1, u"g.zrf.csa", "'", false},
   };
   Load(Copy(u"/records/even.zrf", u"source.zrf"));
   const int length = GetLineLength(g_Record);
@@ -585,7 +589,7 @@ TEST_F(FileCommandsTest, SaveAsTypeListDecidesWriterAndExtension) {
     EXPECT_EQ(Bytes(path).rfind(c.begins, 0), 0u);
     EXPECT_EQ(g_szRecordFilePath, path);
     EXPECT_EQ(g_nSaveFilterIndex, c.index);
-    EXPECT_EQ(g_Record.changeCount, 0);
+    EXPECT_EQ(g_Record.changeCount == 0, c.held);
     EXPECT_EQ(g_bUndoPending, 0);
     EXPECT_EQ(ui.status.back(), u"棋譜ファイル(" + path + u")を保存しました。");
     EXPECT_EQ(OpenRecordFile(nullptr, path), 0);

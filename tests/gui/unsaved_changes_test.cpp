@@ -44,6 +44,7 @@
 #include "view/board_drawing.h"
 #include "view/board_geometry.h"
 #include "view/narvo_view.h"
+#include "view/position_edit.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,6 +72,25 @@ const std::string kBare =
 // A variation at move 3.
 const std::string kBranched = std::string(kHead).insert(kPlain.size() - 1, "+") +
                               "\n変化：3手\n   3 １六歩(17)   ( 0:01/00:00:05)\n";
+// Moves without dates (and without any other item a layout empties).
+const std::string kUndated = std::string(kHead).erase(kPlain.find("終了日時"), kPlain.find("手数") - kPlain.find("終了日時"));
+// Moves without times.
+const std::string kUntimed =
+    "#ZRF version=2.0 encoding=UTF-8\n手合割：平手　　\n先手：甲\n後手：乙\n"
+    "終了日時：2024/01/06(土) 12:00:00\n手数----指手---------消費時間--\n*初手から\n"
+    "   1 ７六歩(77)   ( 0:00/00:00:00)\n   2 ３四歩(33)   ( 0:00/00:00:00)\n";
+// The second player's king alone on the board, every other piece in the box.
+const std::string kLoneKing = [] {
+  std::string s = "#ZRF version=2.0 encoding=UTF-8\n手合割：その他　\n後手の持駒：なし\n"
+                  "  ９ ８ ７ ６ ５ ４ ３ ２ １\n+---------------------------+\n";
+  const char* ranks[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  for (const char* rank : ranks) {
+    s += "|";
+    for (int file = 9; file >= 1; --file) s += file == 5 && rank == ranks[0] ? "v玉" : " ・";
+    s += std::string("|") + rank + "\n";
+  }
+  return s + "+---------------------------+\n先手の持駒：なし\n手数----指手---------消費時間--\n";
+}();
 
 class UnsavedChangesTest;
 using Change = std::function<void(UnsavedChangesTest&)>;
@@ -100,6 +120,8 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     g_bAutoEndDate = 1;     // 終了日時自動設定
     g_bAskReplayOnLoad = 0;
     g_nLoadPosition = 0;
+    g_nDefaultFormat = 0;   // 標準棋譜: ZRF
+    g_bSaveUtf8 = 0;
     SetFileDialog([this](CNarvoView*, FileDialogRequest& r) {
       ++fileDialogs;
       if (!r.save || saveAs.empty()) return FileDialogResult{};  // cancelled
@@ -129,7 +151,9 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     SetSaveChoiceDialog(nullptr);
     g_pRunNewGameSheet = RunNewGameSheet;
     app.reset();
+    // A way out that went on into editing ends here, not in the next test.
     g_AppMode = kModeView;
+    g_bEditing = 0;
   }
 
  public:
@@ -170,7 +194,8 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
     ASSERT_EQ(OpenRecordFile(g_pView, folder + u"a.zrf"), 0);
     ASSERT_EQ(g_Record.changeCount, 0);
     // Each way out starts as the first did.
-    for (const char16_t* other : {u"c.csa", u"c.gam", u"c.bod", u"c.txt"}) QFile::remove(QString::fromStdU16String(folder + other));
+    for (const char16_t* other : {u"c.csa", u"c.gam", u"c.bod", u"c.txt", u"c.zr2", u"a.zr2"})
+      QFile::remove(QString::fromStdU16String(folder + other));
     ui.answers.clear();
     saveChoices = 0;
     row.change(*this);
@@ -319,10 +344,69 @@ TEST_F(UnsavedChangesTest, LeavingWhileStillEditingAsksAboutTheSetUp) {
   Command(kCmdPositionEdit);
 }
 
+// はい at the question saves the record in the record folder. A save that
+// could not keep all of it (characters Shift_JIS lacks, the times of a move
+// list) leaves the record open as it was at every way out, and one box says
+// which file lacks what and how to keep it.
+TEST_F(UnsavedChangesTest, YesAfterASaveThatKeptOnlyPartLeavesTheRecordOpen) {
+  struct Case {
+    const char* name;
+    int format;  // 標準棋譜
+    const char16_t* comment;
+    const char16_t* saved;  // where the question saves
+    const char16_t* inFile;
+    const char16_t* told;  // how to keep what is missing
+  } const kCases[] = {
+      {"characters Shift_JIS lacks", 0, u"Café 😀", u"a.zrf", u"*Caf? ?",
+       u"「ツール」の「各種設定」の「棋譜」ページで「UTF8で保存」をオン"},
+      {"times in a move list", 1, u"書き直し", u"a.zr2", u"*書き直し", u"「名前を付けて保存」で「棋譜(*.zrf)」"},
+  };
+  for (const Case& c : kCases) {
+    for (Way way : {kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kExit}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(way)));
+      g_nDefaultFormat = c.format;
+      const Row row{c.name, &kPlain, [&c](UnsavedChangesTest& t) { t.OkComment(c.comment); }, true, true};
+      OpenAndChange(row);
+      if (HasFatalFailure()) return;
+      const std::string kept = DumpRecord(g_Record);
+      ui.boxes.clear();
+      ui.answers = {kIdYes};
+      fileDialogs = 0;
+      newGameSheets = 0;
+      Leave(way);
+      ASSERT_EQ(SaveQuestions(), 1);
+      // The question, then one box.
+      ASSERT_EQ(ui.boxes.size(), 2u);
+      const RecordedBox& told = ui.boxes[1];
+      EXPECT_TRUE(told.flags & kMbIconWarning);
+      EXPECT_TRUE(told.text.starts_with(u"棋譜(" + folder + c.saved + u")を保存しましたが")) << Utf16ToUtf8(told.text);
+      EXPECT_NE(told.text.find(c.told), std::u16string::npos) << Utf16ToUtf8(told.text);
+      EXPECT_TRUE(told.text.ends_with(u"棋譜は閉じずに、このまま開いておきます。")) << Utf16ToUtf8(told.text);
+      std::string bytes;
+      ASSERT_TRUE(ReadFileBytes(folder + c.saved, bytes));
+      EXPECT_NE(bytes.find(Utf16ToAnsi(c.inFile)), std::string::npos);
+      // Nothing went on: the record is open as it was, still to be saved.
+      EXPECT_EQ(DumpRecord(g_Record), kept);
+      EXPECT_EQ(g_szRecordFileName, u"a.zrf");
+      EXPECT_NE(g_Record.changeCount, 0);
+      EXPECT_EQ(fileDialogs, 0);
+      EXPECT_EQ(newGameSheets, 0);
+      EXPECT_EQ(g_AppMode, kModeView);
+      EXPECT_TRUE(g_pMainFrame->isVisible());
+    }
+  }
+}
+
 void EditThen(UnsavedChangesTest& t, int command) {
   t.Command(kCmdPositionEdit);
   t.Command(command);
   t.Command(kCmdPositionEdit);  // and out again
+}
+
+void SaveAsThen(UnsavedChangesTest& t, const char16_t* name, int index) {
+  t.saveAs = {{t.folder + name, index}};
+  t.Command(kCmdFileSaveAs);
+  ASSERT_EQ(g_szRecordFileName, name);
 }
 
 const Row kRows[] = {
@@ -330,6 +414,28 @@ const Row kRows[] = {
      false},
     {"ChangeOfTurn", &kPlain, [](UnsavedChangesTest& t) { EditThen(t, kCmdEditChangeTurn); }, true,
      false},
+    // Each layout command on a record whose header holds none of the items
+    // a layout empties.
+    {"TsumeLayoutWithoutHeaderItems", &kBare, [](UnsavedChangesTest& t) { EditThen(t, kCmdEditTsumeLayout); },
+     true, false},
+    {"TsumeLayoutOfMovesWithoutDates", &kUndated,
+     [](UnsavedChangesTest& t) { EditThen(t, kCmdEditTsumeLayout); }, true, false},
+    {"AllToBoxWithoutHeaderItems", &kBare, [](UnsavedChangesTest& t) { EditThen(t, kCmdEditAllToBox); }, true,
+     false},
+    {"BoxToGoteHandWithoutHeaderItems", &kLoneKing,
+     [](UnsavedChangesTest& t) { EditThen(t, kCmdEditBoxToGoteHand); }, true, false},
+    {"EvenLayoutWithoutHeaderItems", &kLoneKing, [](UnsavedChangesTest& t) { EditThen(t, kCmdEditEvenLayout); },
+     true, false},
+    {"SidesSwappedWithoutHeaderItems", &kBare, [](UnsavedChangesTest& t) { EditThen(t, kCmdEditSwapSides); },
+     true, false},
+    // A move list holds no times.
+    {"TimesSavedAsZr2ThenOverwritten", &kPlain,
+     [](UnsavedChangesTest& t) {
+       SaveAsThen(t, u"c.zr2", 2);
+       ASSERT_NE(g_Record.changeCount, 0);
+       t.Command(kCmdFileSave);
+     },
+     true, false},
     {"PieceDragged", &kPlain,
      [](UnsavedChangesTest& t) {
        t.Command(kCmdPositionEdit);
@@ -431,7 +537,7 @@ const Row kRows[] = {
        ASSERT_EQ(g_szRecordFileName, u"c.csa");
      },
      true, false},
-    {"VariationMergedThenCsaOverwritten", &kPlain,
+    {"VariationMergedThenCsaOverwritten", &kUndated,
      [](UnsavedChangesTest& t) {
        t.saveAs = {{t.folder + u"c.csa", 3}};
        t.Command(kCmdFileSaveAs);
@@ -446,6 +552,12 @@ const Row kRows[] = {
        t.OkDialog(kCmdRegisterSiori);
        t.saveAs = {{t.folder + u"c.csa", 3}};
        t.Command(kCmdFileSaveAs);
+     },
+     true, false},
+    {"CommentSavedAsCsaWithAWeekdayInItsDate", &kPlain,
+     [](UnsavedChangesTest& t) {
+       t.OkComment(u"書き直し");
+       SaveAsThen(t, u"c.csa", 3);
      },
      true, false},
     {"CommentSavedAsEnglish", &kPlain,
@@ -568,7 +680,10 @@ const Row kRows[] = {
      false, true},
     {"PlayersOkUnchanged", &kPlain, [](UnsavedChangesTest& t) { t.OkDialog(kCmdPlayerNames); }, false,
      true},
-    {"CommentSavedAsCsa", &kPlain,
+    {"EvenLayoutOfAnEvenStart", &kBare, [](UnsavedChangesTest& t) { EditThen(t, kCmdEditEvenLayout); }, false,
+     false},
+    {"UntimedSavedAsZr2", &kUntimed, [](UnsavedChangesTest& t) { SaveAsThen(t, u"c.zr2", 2); }, false, false},
+    {"CommentSavedAsCsa", &kUndated,
      [](UnsavedChangesTest& t) {
        t.OkComment(u"書き直し");
        t.saveAs = {{t.folder + u"c.csa", 3}};

@@ -105,6 +105,7 @@ TEST(BoardLayout, OtherPieceSetsAreClassifiedByTheBox) {
 TEST(BoardLayout, TsumeLayoutHoldsEveryPieceButTheKingsInTheSecondHand) {
   BoardState b;
   SetInitialBoard(b);
+  SetInitialBoard(g_StartBoard);
   SetTsumeLayout(b);
   EXPECT_EQ(BoardToSfen(b), "4k4/9/9/9/9/9/9/9/9 b 2r2b4g4s4n4l18p 1");
   EXPECT_EQ(b.hands[0][0], 38);
@@ -112,8 +113,10 @@ TEST(BoardLayout, TsumeLayoutHoldsEveryPieceButTheKingsInTheSecondHand) {
   EXPECT_EQ(b.handicap, 0);
   EXPECT_EQ(b.notAtStart, 1);
   EXPECT_EQ(DescribeBoardFault(b), "");
-  EXPECT_TRUE(SameBoardState(g_StartBoard, b));
-  SetInitialBoard(g_StartBoard);
+  // The record's start is left to the caller, which counts its change.
+  BoardState even;
+  SetInitialBoard(even);
+  EXPECT_TRUE(SameBoardState(g_StartBoard, even));
 }
 
 TEST(BoardEditing, ClearingKeepsTheWalls) {

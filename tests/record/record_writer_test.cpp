@@ -175,7 +175,8 @@ TEST_F(RecordWriterTest, RecordBuiltMoveByMoveMatchesTheGoldenFile) {
 // ---- Files: creation, failures, the change counter -----------------------------------
 
 TEST_F(RecordWriterTest, SavingResetsTheChangeCounterOnlyWhenTheFileIsWritten) {
-  Play({{"７六歩(77)", 1}, {"３四歩(33)", 2}});
+  // No times, which a move list would not hold.
+  Play({{"７六歩(77)", 0}, {"３四歩(33)", 0}});
   Rewind();
   const std::string dir = ::testing::TempDir();
   struct Case {
@@ -210,7 +211,8 @@ TEST_F(RecordWriterTest, SavingResetsTheChangeCounterOnlyWhenTheFileIsWritten) {
 // not the record, which stays changed against it; the same text in UTF-8,
 // or without that character, leaves it saved.
 TEST_F(RecordWriterTest, ASaveThatCannotHoldACharacterLeavesTheRecordChanged) {
-  Play({{"７六歩(77)", 1}, {"３四歩(33)", 2}});
+  // No times, which a move list would not hold.
+  Play({{"７六歩(77)", 0}, {"３四歩(33)", 0}});
   Rewind();
   const std::u16string path = PathFromNative(::testing::TempDir() + "/lossy.rec");
   struct Case {
@@ -240,6 +242,54 @@ TEST_F(RecordWriterTest, ASaveThatCannotHoldACharacterLeavesTheRecordChanged) {
         EXPECT_EQ(ui.boxes[0].text,
                   u"棋譜(" + path + u")にはShift_JISで書けない文字が1箇所あるため、その部分を「?」として保存しました。");
       }
+    }
+  }
+}
+
+// A save leaves the record unchanged exactly when its file, read back, gives
+// the record as it stands: a move list has no times, CSA no variations and
+// no part in parentheses of its dates.
+TEST_F(RecordWriterTest, ASaveCountsAsSavedExactlyWhenItsFileGivesTheRecordBack) {
+  const std::string head = "#ZRF version=2.0 encoding=UTF-8\n手合割：平手　　\n先手：甲\n後手：乙\n";
+  auto moves = [](int a, int b) {
+    return "手数----指手---------消費時間--\n*初手から\n   1 ７六歩(77)   ( 0:" + std::to_string(a) +
+           "0/00:00:" + std::to_string(a) + "0)\n   2 ３四歩(33)   ( 0:" + std::to_string(b) + "0/00:00:" +
+           std::to_string(b) + "0)\n*２手目\n";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+  } const kCases[] = {
+      {"no times", head + moves(0, 0)},
+      {"times", head + moves(1, 2)},
+      {"a time on the second move only", head + moves(0, 2)},
+      {"a weekday in a date", head + "開始日時：2024/01/06(土) 10:00:00\n" + moves(0, 0)},
+      {"a date without one", head + "開始日時：2024/01/06 10:00:00\n終了日時：2024/01/06 11:00\n" + moves(0, 0)},
+      {"a weekday in the end date", head + "終了日時：2024/01/06(土) 11:00\n" + moves(1, 2)},
+  };
+  struct Writer {
+    const char* name;
+    SavedFormat format;
+    int (*write)(std::u16string_view);
+    int (*read)(std::u16string_view);
+  } const kWriters[] = {
+      {"ZR2", SavedFormat::Zr2, [](std::u16string_view p) { return WriteZr2File(true, p); },
+       [](std::u16string_view p) { return ReadRecordFile(true, p); }},
+      {"CSA", SavedFormat::Csa, WriteCsaFile, ReadCsaFile},
+      {"ZRF", SavedFormat::Zrf, [](std::u16string_view p) { return WriteZrfRecord(false, p); },
+       [](std::u16string_view p) { return ReadRecordFile(false, p); }},
+  };
+  const std::u16string path = PathFromNative(::testing::TempDir() + "/holds.rec");
+  for (const Writer& w : kWriters) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(w.name) + ": " + c.name);
+      ASSERT_EQ(ReadRecordBytes(true, c.text), 0);
+      const std::string before = DumpRecord(g_Record);
+      const bool held = FormatHoldsRecord(w.format, g_Record);
+      ASSERT_EQ(w.write(path), 0);
+      EXPECT_EQ(g_Record.changeCount == 0, held);
+      ASSERT_EQ(w.read(path), 0);
+      EXPECT_EQ(DumpRecord(g_Record) == before, held) << DumpRecord(g_Record) << "---\n" << before;
     }
   }
 }
