@@ -274,17 +274,19 @@ void DrawTextTurned(QPainter& p, const QFont& font, int x, int y, const std::u16
   p.restore();
 }
 
-void NextPage(Page& pg) {
+// Whether something `height` high may be drawn at the current line: what
+// would pass the page's foot goes to the next page first, unless it starts
+// the page already. Pages begin only here, so none is left empty.
+bool RoomFor(Page& pg, int height) {
+  if (pg.stopped || pg.y + height <= pg.bottom || pg.y <= pg.top) return !pg.stopped;
   if (pg.nextPage && (*pg.nextPage)()) pg.y = pg.top;
   else pg.stopped = true;
+  return !pg.stopped;
 }
 
-// A run at the current position, which moves on past it.
 void LineBreak(Page& pg) {
   pg.y += pg.m.L;
   pg.x = pg.m.X;
-  if (pg.stopped || pg.y + pg.m.L <= pg.bottom) return;
-  NextPage(pg);
 }
 
 // How much of text fits in width from its start: at least one character, and
@@ -302,16 +304,12 @@ size_t FittingLength(const QFontMetrics& fm, const std::u16string& text, int wid
 }
 
 void DrawPrintText(Page& pg, const std::u16string& text) {
-  if (text.empty() || pg.stopped) return;
-  // Text below the board diagram can start below the page's last line.
-  if (pg.y + pg.m.L > pg.bottom && pg.y > pg.top) {
-    NextPage(pg);
-    if (pg.stopped) return;
-  }
+  if (text.empty()) return;
   std::u16string shown = PrintMarks(text);
   int width = TextWidth(pg.font, shown);
   // A line longer than the page goes on at the left edge of the next line.
-  while (pg.x + width > pg.right && !pg.stopped) {
+  while (pg.x + width > pg.right) {
+    if (!RoomFor(pg, pg.m.L)) return;
     const QFontMetrics fm(pg.font);
     const int room = pg.right - pg.x;
     size_t fits = FittingLength(fm, shown, room);
@@ -322,7 +320,7 @@ void DrawPrintText(Page& pg, const std::u16string& text) {
     LineBreak(pg);
     width = TextWidth(pg.font, shown);
   }
-  if (pg.stopped || shown.empty()) return;
+  if (shown.empty() || !RoomFor(pg, pg.m.L)) return;
   DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown);
   pg.x += width;
 }
@@ -580,10 +578,7 @@ void DrawPrintBoard(Page& pg) {
   const int s = pg.m.s, C = pg.m.C;
   // The diagram is never cut at the page's foot: it goes to the next page
   // whole, unless it starts the page already.
-  if (pg.y + 10 * s + 10 > pg.bottom && pg.y > pg.top) {
-    NextPage(pg);
-    if (pg.stopped) return;
-  }
+  if (!RoomFor(pg, 10 * s + 10)) return;
   const int B = pg.y + s + 2;
   p.save();
   p.setBrush(Qt::NoBrush);

@@ -452,11 +452,13 @@ struct PdfWord {
   QString text;
 };
 
-std::vector<PdfWord> PdfWords(const QString& pdf) {
+std::vector<PdfWord> PdfWords(const QString& pdf, int page = 0) {
   std::vector<PdfWord> words;
+  QStringList args = {"-bbox", pdf, "-"};
+  if (page > 0) args = QStringList{"-f", QString::number(page), "-l", QString::number(page)} + args;
   static const QRegularExpression re(
       uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
-  for (const QRegularExpressionMatch& m : re.globalMatch(RunTool("pdftotext", {"-bbox", pdf, "-"}))) {
+  for (const QRegularExpressionMatch& m : re.globalMatch(RunTool("pdftotext", args))) {
     QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
     words.push_back({box, m.captured(5).normalized(QString::NormalizationForm_KC)});
@@ -613,6 +615,48 @@ TEST_F(PrintTest, PositionPageWrapsLongLinesWithinThePaper) {
   }
 }
 
+// A position print longer than the page goes on over the next: a long
+// comment line by line, the board diagram whole; a page that is just full
+// is followed by no empty one.
+TEST_F(PrintTest, PositionPageGoesOnOverThePagesItNeeds) {
+  PlayRookMoves(2);
+  const PrintPageMetrics m = ComputePrintPageMetrics(300, 300, true);
+  const int room = int(297 * 300 / 25.4) - 2 * 10 * m.mm;
+  const int perPage = (room - m.L) / m.L + 1;
+  // Enough lines above the board that it no longer fits below them.
+  std::u16string lines = u"上の行";
+  const int above = (room - 10 * m.s - 10) / m.L + 1;
+  for (int k = 0; k < above; ++k) lines += u"%c";
+  ASSERT_LE(above * m.L, room - m.L);
+  struct Case {
+    const char* name;
+    std::u16string tpl;
+    int commentLines, pages;
+  } cases[] = {
+      {"long comment", u"%d%*", 60, 2},
+      {"a page just full", u"%*", perPage, 1},
+      {"board low on the page", lines + u"%d", 0, 2},
+  };
+  for (const Case& c : cases) {
+    ClearAllComments();
+    std::u16string comment;
+    for (int k = 1; k <= c.commentLines; ++k) comment += u"解説の" + IntToU16(k) + u"行目\n";
+    if (c.commentLines) ASSERT_EQ(AppendComment(g_Record, 2, comment), 0);
+    g_szPrintBoardHeader = c.tpl;
+    ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+    ASSERT_EQ(PdfPages(port.file), c.pages) << c.name;
+    QString all;
+    for (int page = 1; page <= c.pages; ++page) {
+      const std::vector<PdfWord> words = PdfWords(port.file, page);
+      ExpectWordsInsideAndApart(words, 300, 0, c.name + std::string(" page ") + std::to_string(page));
+      for (const PdfWord& w : words) all += w.text + u'\n';
+    }
+    EXPECT_EQ(all.count(u"歩"_s), c.tpl.find(u"%d") != std::u16string::npos ? 18 : 0) << c.name;  // the whole board
+    for (int k = 1; k <= c.commentLines; ++k)
+      EXPECT_TRUE(all.contains(Nfkc(u"解説の" + IntToU16(k) + u"行目\n"))) << c.name << " " << k;
+  }
+}
+
 // With the names across, each side's name stands whole beside the board, the
 // upper one between the left margin and the board, whatever its length up to
 // the longest the settings allow, clear of the hands and everything else.
@@ -662,7 +706,7 @@ TEST_F(PrintTest, NamesAcrossStayBetweenTheMarginAndTheBoard) {
     };
     auto sorted = [](QString s) {
       std::sort(s.begin(), s.end());
-      return s;
+      return s.toStdString();
     };
     EXPECT_EQ(sorted(left), sorted(column(c.flipped))) << what;
     EXPECT_EQ(sorted(right), sorted(column(!c.flipped))) << what;
