@@ -249,7 +249,6 @@ struct Page {
   // nextPage gives one; otherwise the drawing stops there).
   int top = 0;
   int right = INT_MAX, bottom = INT_MAX;
-  int width = 0;  // the paper's
   const std::function<bool()>* nextPage = nullptr;
   bool stopped = false;
 };
@@ -656,7 +655,6 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
   }
   Page pg{p, printing, ComputePrintPageMetrics(dpiX, dpiY, printing), MakePrintFont(dpiY)};
   p.setClipRect(QRect(0, pg.m.T0, width - 1, height - 1), Qt::IntersectClip);
-  pg.width = width;
   pg.x = pg.m.X;
   pg.y = pg.m.T0 + g_nPrintTopMarginMm * pg.m.mm;
   // The top margin stands for the bottom one too. Lines wrap only where

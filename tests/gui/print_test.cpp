@@ -555,10 +555,10 @@ TEST_F(PrintTest, CentringMeasuresWhatIsDrawn) {
 
 // ---- What the position print puts on paper ----------------------------------------
 
-// Every word of the PDF (page 1) lies inside the paper less its margins (the
-// left and top ones, the top one standing for the bottom; a 5 mm edge on the
-// right), and no two words lie over each other. The units are the page's at
-// dpi, the page drawn t0 units down.
+// Every word of one A4 page lies inside the paper less its margins (the
+// left and top ones at their 10 mm defaults, the top one standing for the
+// bottom; a 5 mm edge on the right), and no two words lie over each other.
+// The page was drawn at dpi, t0 units down.
 void ExpectWordsInsideAndApart(const std::vector<PdfWord>& words, int dpi, int t0, const std::string& what) {
   const double pt = 72.0 / dpi;
   const PrintPageMetrics m = ComputePrintPageMetrics(dpi, dpi, t0 == 0);
@@ -568,10 +568,12 @@ void ExpectWordsInsideAndApart(const std::vector<PdfWord>& words, int dpi, int t
   for (const PdfWord& w : words) {
     EXPECT_TRUE(area.contains(w.box)) << what << ": " << w.text.toStdString() << " at " << w.box.left() << ","
                                       << w.box.top() << " - " << w.box.right() << "," << w.box.bottom();
-    for (const PdfWord& other : words)
-      if (&other != &w)
+    for (const PdfWord& other : words) {
+      if (&other != &w) {
         EXPECT_FALSE(w.box.adjusted(0.1, 0.1, -0.1, -0.1).intersects(other.box))
             << what << ": " << w.text.toStdString() << " over " << other.text.toStdString();
+      }
+    }
   }
 }
 
@@ -641,7 +643,9 @@ TEST_F(PrintTest, PositionPageGoesOnOverThePagesItNeeds) {
     ClearAllComments();
     std::u16string comment;
     for (int k = 1; k <= c.commentLines; ++k) comment += u"解説の" + IntToU16(k) + u"行目\n";
-    if (c.commentLines) ASSERT_EQ(AppendComment(g_Record, 2, comment), 0);
+    if (c.commentLines) {
+      ASSERT_EQ(AppendComment(g_Record, 2, comment), 0);
+    }
     g_szPrintBoardHeader = c.tpl;
     ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
     ASSERT_EQ(PdfPages(port.file), c.pages) << c.name;
