@@ -140,7 +140,7 @@ int PrintRecordOrPosition(CNarvoView* view, bool withDialog) {
       if (page > 1 && !printer.newPage()) {
         PrintError(u"印刷エラー(StartPage)");
       }
-      // The record print starts further pages of its own as it needs them.
+      // A page too short for what it prints starts further pages of its own.
       const std::function<bool()> nextPage = [&] {
         BusyWait::PumpWithInput();
         return !g_bPrintAbort && printer.newPage();

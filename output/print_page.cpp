@@ -244,13 +244,11 @@ struct Page {
   PrintPageMetrics m;
   QFont font;
   int x = 0, y = 0;  // the current position: the top left of the next text
-  // The record print goes on over as many pages as it needs: lines wrap at
+  // Both prints go on over as many pages as they need: lines wrap at
   // `right`, a line that would pass `bottom` starts the next page (when
-  // nextPage gives one; otherwise the drawing stops there). The position
-  // print has neither edge.
+  // nextPage gives one; otherwise the drawing stops there).
   int top = 0;
   int right = INT_MAX, bottom = INT_MAX;
-  int width = 0;  // the paper's
   const std::function<bool()>* nextPage = nullptr;
   bool stopped = false;
 };
@@ -275,13 +273,19 @@ void DrawTextTurned(QPainter& p, const QFont& font, int x, int y, const std::u16
   p.restore();
 }
 
-// A run at the current position, which moves on past it.
+// Whether something `height` high may be drawn at the current line: what
+// would pass the page's foot goes to the next page first, unless it starts
+// the page already. Pages begin only here, so none is left empty.
+bool RoomFor(Page& pg, int height) {
+  if (pg.stopped || pg.y + height <= pg.bottom || pg.y <= pg.top) return !pg.stopped;
+  if (pg.nextPage && (*pg.nextPage)()) pg.y = pg.top;
+  else pg.stopped = true;
+  return !pg.stopped;
+}
+
 void LineBreak(Page& pg) {
   pg.y += pg.m.L;
   pg.x = pg.m.X;
-  if (pg.stopped || pg.y + pg.m.L <= pg.bottom) return;
-  if (pg.nextPage && (*pg.nextPage)()) pg.y = pg.top;
-  else pg.stopped = true;
 }
 
 // How much of text fits in width from its start: at least one character, and
@@ -299,11 +303,12 @@ size_t FittingLength(const QFontMetrics& fm, const std::u16string& text, int wid
 }
 
 void DrawPrintText(Page& pg, const std::u16string& text) {
-  if (text.empty() || pg.stopped) return;
+  if (text.empty()) return;
   std::u16string shown = PrintMarks(text);
   int width = TextWidth(pg.font, shown);
   // A line longer than the page goes on at the left edge of the next line.
-  while (pg.x + width > pg.right && !pg.stopped) {
+  while (pg.x + width > pg.right) {
+    if (!RoomFor(pg, pg.m.L)) return;
     const QFontMetrics fm(pg.font);
     const int room = pg.right - pg.x;
     size_t fits = FittingLength(fm, shown, room);
@@ -314,7 +319,7 @@ void DrawPrintText(Page& pg, const std::u16string& text) {
     LineBreak(pg);
     width = TextWidth(pg.font, shown);
   }
-  if (pg.stopped || shown.empty()) return;
+  if (shown.empty() || !RoomFor(pg, pg.m.L)) return;
   DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown);
   pg.x += width;
 }
@@ -486,9 +491,29 @@ HandGroups SplitHandColumns(const HandGroups& groups, size_t perColumn) {
   return columns;
 }
 
-// Each side's hand stays within the board's height: rows that a column
-// beside the board cannot hold go on in further columns away from the board,
-// and only where the paper has no room for those do the rows get smaller.
+// A row wider than width goes on in rows below it: a name written across
+// stays whole beside the board.
+HandGroups WrapHandRows(const HandGroups& groups, const QFontMetrics& fm, int width) {
+  HandGroups wrapped;
+  for (const std::vector<std::u16string>& group : groups) {
+    std::vector<std::u16string>& rows = wrapped.emplace_back();
+    for (std::u16string row : group) {
+      while (fm.horizontalAdvance(Q(row)) > width) {
+        const size_t fits = FittingLength(fm, row, width);
+        if (fits >= row.size()) break;
+        rows.push_back(row.substr(0, fits));
+        row.erase(0, fits);
+      }
+      rows.push_back(std::move(row));
+    }
+  }
+  return wrapped;
+}
+
+// Each side's hand stays within the board's height and between the board and
+// the margins: rows that a column beside the board cannot hold go on in
+// further columns away from the board, and only where the paper has no room
+// for those do the rows get smaller.
 void DrawPrintHands(Page& pg, int B) {
   const int s = pg.m.s, C = pg.m.C;
   const bool flipped = g_bBoardFlipped != 0;
@@ -496,17 +521,23 @@ void DrawPrintHands(Page& pg, int B) {
   const bool problem = IsMateProblem() && !flipped;
 
   auto draw = [&](const HandGroups& groups, bool upper) {
-    const int x0 = upper ? C - C * 10 / 100 : C + 10 * s - 2;
-    const int room = upper ? x0 : pg.width - x0;
+    // The edge away from the board that no column passes.
+    const int outer = upper ? pg.m.X : pg.right;
     QFont font = MakePrintHandFont(pg.m.dpiY);
-    int R = 0, gap = 0;
+    int R = 0, gap = 0, x0 = 0;
     HandGroups columns;
     std::vector<int> widths;
     for (;;) {
       const QFontMetrics fm(font);
       R = fm.height() + std::max(0, fm.leading());
       gap = std::max(1, R / 4);
-      columns = SplitHandColumns(groups, size_t(std::max(1, 9 * s / R)));
+      // The lower column stands right of the rank numerals. The upper one,
+      // turned, has its right edge at 90 % of C, or nearer the board when
+      // it would otherwise start inside the margin.
+      const int inner = upper ? C - gap : C + 10 * s - 2;
+      const int room = upper ? inner - outer : outer - inner;
+      columns = SplitHandColumns(WrapHandRows(groups, fm, std::max(1, room)),
+                                 size_t(std::max(1, 9 * s / R)));
       widths.clear();
       int extent = -gap;
       for (const auto& column : columns) {
@@ -515,7 +546,8 @@ void DrawPrintHands(Page& pg, int B) {
         widths.push_back(w);
         extent += w + gap;
       }
-      if (columns.size() == 1 || extent <= room || font.pixelSize() <= 1) break;
+      x0 = upper ? std::min(std::max(outer + extent, C - C * 10 / 100), inner) : inner;
+      if (extent <= room || font.pixelSize() <= 1) break;
       font.setPixelSize(std::max(1, font.pixelSize() * 9 / 10));
     }
     int x = x0;
@@ -543,6 +575,9 @@ void DrawPrintHands(Page& pg, int B) {
 void DrawPrintBoard(Page& pg) {
   QPainter& p = pg.p;
   const int s = pg.m.s, C = pg.m.C;
+  // The diagram is never cut at the page's foot: it goes to the next page
+  // whole, unless it starts the page already.
+  if (!RoomFor(pg, 10 * s + 10)) return;
   const int B = pg.y + s + 2;
   p.save();
   p.setBrush(Qt::NoBrush);
@@ -620,18 +655,15 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
   }
   Page pg{p, printing, ComputePrintPageMetrics(dpiX, dpiY, printing), MakePrintFont(dpiY)};
   p.setClipRect(QRect(0, pg.m.T0, width - 1, height - 1), Qt::IntersectClip);
-  pg.width = width;
   pg.x = pg.m.X;
   pg.y = pg.m.T0 + g_nPrintTopMarginMm * pg.m.mm;
-  if (g_nPrintKind == 1) {
-    // The top margin stands for the bottom one too. Lines wrap only where
-    // they would run off the paper (a 5 mm edge no printer prints), so that
-    // the move lines keep the layout they have always had.
-    pg.top = pg.y;
-    pg.right = width - 5 * pg.m.mm;
-    pg.bottom = pg.m.T0 + height - g_nPrintTopMarginMm * pg.m.mm;
-    pg.nextPage = nextPage;
-  }
+  // The top margin stands for the bottom one too. Lines wrap only where
+  // they would run off the paper (a 5 mm edge no printer prints), so that
+  // the move lines keep the layout they have always had.
+  pg.top = pg.y;
+  pg.right = width - 5 * pg.m.mm;
+  pg.bottom = pg.m.T0 + height - g_nPrintTopMarginMm * pg.m.mm;
+  pg.nextPage = nextPage;
   p.setBackgroundMode(Qt::TransparentMode);
   p.setPen(Qt::black);
   p.setBrush(Qt::NoBrush);
@@ -644,9 +676,13 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
     switch (ops[i].kind) {
       case PrintOpKind::kText: DrawPrintText(pg, ops[i].text, ops[i].moves); break;
       case PrintOpKind::kBreak: LineBreak(pg); break;
-      case PrintOpKind::kCentre:
-        pg.x = pg.m.C + 4 * pg.m.s + pg.m.s / 2 - MeasurePrintLine(pg, ops, i + 1) / 2;
+      case PrintOpKind::kCentre: {
+        // Over the middle of the board, moved in where that would pass an
+        // edge; a line wider than the page starts at the margin and wraps.
+        const int w = MeasurePrintLine(pg, ops, i + 1);
+        pg.x = std::max(pg.m.X, std::min(pg.m.C + 4 * pg.m.s + pg.m.s / 2 - w / 2, pg.right - w));
         break;
+      }
       case PrintOpKind::kBoard: DrawPrintBoard(pg); break;
       case PrintOpKind::kRecord: DrawPrintRecord(pg, false); break;
       case PrintOpKind::kRecordHeader: DrawPrintRecord(pg, true); break;

@@ -62,9 +62,8 @@ std::vector<PrintOp> ExpandPrintTemplate(std::u16string_view tpl, std::u16string
 void DrawPrintPage(QPainter& p, bool printing, int paperWidthMm, int paperHeightMm);
 void DrawPrintPage(QPainter& p, bool printing, int paperWidthMm, int paperHeightMm, int dpiX,
                    int dpiY);
-// The same for as many pages as the record print needs: nextPage starts the
-// next page and says whether the drawing goes on (null: the first page only).
-// The position print is one page whatever its length.
+// The same for as many pages as the print needs: nextPage starts the next
+// page and says whether the drawing goes on (null: the first page only).
 void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeightMm, int dpiX, int dpiY,
                     const std::function<bool()>* nextPage);
 

@@ -17,8 +17,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/narvo_app.h"
@@ -451,11 +453,13 @@ struct PdfWord {
   QString text;
 };
 
-std::vector<PdfWord> PdfWords(const QString& pdf) {
+std::vector<PdfWord> PdfWords(const QString& pdf, int page = 0) {
   std::vector<PdfWord> words;
+  QStringList args = {"-bbox", pdf, "-"};
+  if (page > 0) args = QStringList{"-f", QString::number(page), "-l", QString::number(page)} + args;
   static const QRegularExpression re(
       uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
-  for (const QRegularExpressionMatch& m : re.globalMatch(RunTool("pdftotext", {"-bbox", pdf, "-"}))) {
+  for (const QRegularExpressionMatch& m : re.globalMatch(RunTool("pdftotext", args))) {
     QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
     words.push_back({box, m.captured(5).normalized(QString::NormalizationForm_KC)});
@@ -547,6 +551,170 @@ TEST_F(PrintTest, CentringMeasuresWhatIsDrawn) {
     const PrintPageMetrics m = ComputePrintPageMetrics(300, 300, true);
     QRect text = DarkBounds(img, QRect(0, 10 * m.mm, img.width(), m.h));
     EXPECT_NEAR(text.center().x(), m.C + 4 * m.s + m.s / 2, m.h / 2) << U8(tpl);
+  }
+}
+
+// ---- What the position print puts on paper ----------------------------------------
+
+// Every word of one A4 page lies inside the paper less its margins (the
+// left and top ones at their 10 mm defaults, the top one standing for the
+// bottom; a 5 mm edge on the right), and no two words lie over each other.
+// The page was drawn at dpi, t0 units down.
+void ExpectWordsInsideAndApart(const std::vector<PdfWord>& words, int dpi, int t0, const std::string& what) {
+  const double pt = 72.0 / dpi;
+  const PrintPageMetrics m = ComputePrintPageMetrics(dpi, dpi, t0 == 0);
+  const QRectF inside = QRectF(QPointF(m.X, t0 + 10 * m.mm),
+                               QPointF(int(210 * dpi / 25.4) - 5 * m.mm, t0 + int(297 * dpi / 25.4) - 10 * m.mm));
+  const QRectF area(inside.topLeft() * pt - QPointF(0.5, 0.5), inside.bottomRight() * pt + QPointF(0.5, 0.5));
+  for (const PdfWord& w : words) {
+    EXPECT_TRUE(area.contains(w.box)) << what << ": " << w.text.toStdString() << " at " << w.box.left() << ","
+                                      << w.box.top() << " - " << w.box.right() << "," << w.box.bottom();
+    for (const PdfWord& other : words) {
+      if (&other != &w) {
+        EXPECT_FALSE(w.box.adjusted(0.1, 0.1, -0.1, -0.1).intersects(other.box))
+            << what << ": " << w.text.toStdString() << " over " << other.text.toStdString();
+      }
+    }
+  }
+}
+
+QString Nfkc(const std::u16string& s) {
+  return QString::fromStdU16String(s).normalized(QString::NormalizationForm_KC);
+}
+
+// The preview page, at the screen's resolution, kept as a PDF to be read.
+void PrintPreviewToPdf(const QString& pdf) {
+  QPdfWriter writer(pdf);
+  writer.setResolution(96);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF());
+  QPainter p(&writer);
+  DrawPrintPreviewPage(p, nullptr);
+}
+
+// Any line of the template too wide for the paper, the comment's lines
+// among them, wraps within the printable width, on paper and in the
+// preview alike, and all of it is printed.
+TEST_F(PrintTest, PositionPageWrapsLongLinesWithinThePaper) {
+  PlayRookMoves(2);
+  const std::u16string comment =
+      u"ここで後手は角道を開けて、先手の飛車先の歩交換を受けずに乱戦を目指すのが有力です。先手は落ち着いて銀を上がり、"
+      u"玉を囲ってから仕掛けを狙うのが本筋で、急戦は無理筋とされています。形勢はまだ互角です。";
+  ASSERT_EQ(comment.size(), 98u);
+  ASSERT_EQ(AppendComment(g_Record, 2, comment + u"\n短い行"), 0);
+  g_szRecordTitle = u"第七十二期名人戦七番勝負第四局二日目午後の部・大盤解説会用の棋譜とその変化を全て収めたファイル";
+  g_Record.header.event = u"長い棋戦名の大会の決勝トーナメント準々決勝第二局の予備の対局の棋譜";
+  g_szPrintBoardHeader += u"%c&C%i";
+  const QString preview = dir.path() + "/preview.pdf";
+  ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+  PrintPreviewToPdf(preview);
+  for (const auto& [pdf, dpi, t0] : {std::tuple{port.file, 300, 0}, std::tuple{preview, 96, 20}}) {
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    ExpectWordsInsideAndApart(words, dpi, t0, pdf.toStdString());
+    QString all;
+    for (const PdfWord& w : words) all += w.text;
+    for (const std::u16string& whole : {comment, std::u16string(u"短い行"), g_szRecordTitle, g_Record.header.event})
+      EXPECT_TRUE(all.contains(Nfkc(whole))) << pdf.toStdString() << ": " << U8(whole);
+  }
+}
+
+// A position print longer than the page goes on over the next: a long
+// comment line by line, the board diagram whole; a page that is just full
+// is followed by no empty one.
+TEST_F(PrintTest, PositionPageGoesOnOverThePagesItNeeds) {
+  PlayRookMoves(2);
+  const PrintPageMetrics m = ComputePrintPageMetrics(300, 300, true);
+  const int room = int(297 * 300 / 25.4) - 2 * 10 * m.mm;
+  const int perPage = (room - m.L) / m.L + 1;
+  // Enough lines above the board that it no longer fits below them.
+  std::u16string lines = u"上の行";
+  const int above = (room - 10 * m.s - 10) / m.L + 1;
+  for (int k = 0; k < above; ++k) lines += u"%c";
+  ASSERT_LE(above * m.L, room - m.L);
+  struct Case {
+    const char* name;
+    std::u16string tpl;
+    int commentLines, pages;
+  } cases[] = {
+      {"long comment", u"%d%*", 60, 2},
+      {"a page just full", u"%*", perPage, 1},
+      {"board low on the page", lines + u"%d", 0, 2},
+  };
+  for (const Case& c : cases) {
+    ClearAllComments();
+    std::u16string comment;
+    for (int k = 1; k <= c.commentLines; ++k) comment += u"解説の" + IntToU16(k) + u"行目\n";
+    if (c.commentLines) {
+      ASSERT_EQ(AppendComment(g_Record, 2, comment), 0);
+    }
+    g_szPrintBoardHeader = c.tpl;
+    ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+    ASSERT_EQ(PdfPages(port.file), c.pages) << c.name;
+    QString all;
+    for (int page = 1; page <= c.pages; ++page) {
+      const std::vector<PdfWord> words = PdfWords(port.file, page);
+      ExpectWordsInsideAndApart(words, 300, 0, c.name + std::string(" page ") + std::to_string(page));
+      for (const PdfWord& w : words) all += w.text + u'\n';
+    }
+    EXPECT_EQ(all.count(u"歩"_s), c.tpl.find(u"%d") != std::u16string::npos ? 18 : 0) << c.name;  // the whole board
+    for (int k = 1; k <= c.commentLines; ++k)
+      EXPECT_TRUE(all.contains(Nfkc(u"解説の" + IntToU16(k) + u"行目\n"))) << c.name << " " << k;
+  }
+}
+
+// With the names across, each side's name stands whole beside the board, the
+// upper one between the left margin and the board, whatever its length up to
+// the longest the settings allow, clear of the hands and everything else.
+TEST_F(PrintTest, NamesAcrossStayBetweenTheMarginAndTheBoard) {
+  const std::u16string fifty =
+      u"寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末食う寝る処に住む処藪ら柑子の藪柑子パイポパイ";
+  ASSERT_EQ(fifty.size(), 50u);
+  struct Case {
+    int chars;  // 印刷先手名字数 and 印刷後手名字数
+    std::u16string first, second, secondShort;
+    bool flipped;
+  } cases[] = {
+      {3, u"羽生善治", u"大山康晴", u"", false},
+      {10, u"一二三四五六七八九十", u"天地玄黄宇宙洪荒日月", u"", false},
+      {50, fifty, fifty, u"", false},
+      {50, fifty, fifty, u"", true},
+      {3, u"羽生善治", u"大山康晴", u"長い省略名八文字", false},
+  };
+  g_bPrintNamesVertical = 0;
+  g_szPrintBoardHeader = u"%d";
+  for (uint8_t* hand : {g_Board.hands[0], g_Board.hands[1]}) {
+    hand[kRook] = 1;
+    hand[kPawn] = 3;
+  }
+  const double pt = 72.0 / 300;
+  const PrintPageMetrics m = ComputePrintPageMetrics(300, 300, true);
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.chars) + (c.flipped ? " turned " : " ") + U8(c.secondShort);
+    g_nPrintBlackNameChars = g_nPrintWhiteNameChars = c.chars;
+    g_Record.header.firstPlayer = c.first;
+    g_Record.header.secondPlayer = c.second;
+    g_Record.header.secondShortName = c.secondShort;
+    g_bBoardFlipped = c.flipped;
+    ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+    const std::vector<PdfWord> words = PdfWords(port.file);
+    ExpectWordsInsideAndApart(words, 300, 0, what);
+    // What stands beside the board on either side, character by character.
+    QString left, right;
+    for (const PdfWord& w : words) {
+      if (w.box.right() <= m.C * pt) left += w.text;
+      else if (w.box.left() >= (m.C + 10 * m.s - 3) * pt) right += w.text;
+    }
+    auto column = [&](bool first) {
+      const std::u16string name = first ? c.first.substr(0, size_t(c.chars))
+                                        : (c.secondShort.empty() ? c.second.substr(0, size_t(c.chars)) : c.secondShort);
+      return Nfkc((first ? u"☗" : u"☖") + name + u"飛歩三");
+    };
+    auto sorted = [](QString s) {
+      std::sort(s.begin(), s.end());
+      return s.toStdString();
+    };
+    EXPECT_EQ(sorted(left), sorted(column(c.flipped))) << what;
+    EXPECT_EQ(sorted(right), sorted(column(!c.flipped))) << what;
   }
 }
 
