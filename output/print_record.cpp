@@ -1,5 +1,7 @@
 #include "output/print_record.h"
 
+#include <algorithm>
+
 #include "record/board.h"
 #include "record/clipboard_text.h"
 #include "record/notation.h"
@@ -59,13 +61,12 @@ struct Pending {
 // The moves from the first move, each line of play followed by its result and
 // each alternative after the line it leaves, the deepest first. Walked with a
 // stack of its own: lines can be as long as the record's pool.
-void AddMoveLines(LineOut& out) {
+void AddMoveLines(LineOut& out, int perLine) {
   const RecordNode* first = g_Record.Root() ? g_Record.Root()->firstChild : nullptr;
   if (!first) {
     out.Line(std::u16string());
     return;
   }
-  int perLine = g_nZr2MovesPerLine;
   if (perLine < 1) perLine = 1;
   PrintLine line;
   int used = 0, column = 1;
@@ -147,7 +148,7 @@ std::u16string FormatPrintResultLine(int endCode, int n, bool moverIsFirst) {
   return s;
 }
 
-void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put) {
+void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put, int movesPerLine) {
   LineOut out{put};
   const RecordHeader& h = g_Record.header;
   const bool handicap = IsHandicapGame(g_StartBoard);
@@ -160,7 +161,26 @@ void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put) {
   out.Line(std::u16string());
   if (g_bPrintComments && g_Record.Root() && g_Record.Root()->comment)
     AddCommentLines(out, g_Record.Root()->comment);
-  AddMoveLines(out);
+  AddMoveLines(out, movesPerLine > 0 ? movesPerLine : g_nZr2MovesPerLine);
+}
+
+std::vector<std::u16string> PrintMoveTexts() {
+  std::vector<std::u16string> texts;
+  const RecordNode* first = g_Record.Root() ? g_Record.Root()->firstChild : nullptr;
+  std::vector<std::pair<const RecordNode*, int>> stack;
+  if (first) stack.emplace_back(first, 0);
+  while (!stack.empty()) {
+    auto [nd, prevTo] = stack.back();
+    stack.pop_back();
+    for (; nd; nd = nd->firstChild) {
+      if (nd->nextSibling) stack.emplace_back(nd->nextSibling, prevTo);
+      if (IsBoardMoveNode(*nd)) texts.push_back(PrintMoveText(nd, prevTo));
+      prevTo = nd->to;
+    }
+  }
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  return texts;
 }
 
 std::vector<std::u16string> BuildPrintRecordLines(bool withHeader) {
