@@ -586,8 +586,17 @@ struct RecordColumns {
 // little smaller (to four fifths of its size). Only where even that does not
 // do are there fewer columns, the same on every line.
 RecordColumns FitRecordColumns(const Page& pg) {
+  // Only the moves near the widest in half-width units can be the widest
+  // on paper: those are measured.
+  std::vector<std::u16string> all = PrintMoveTexts();
+  int most = 0;
+  for (std::u16string& t : all) {
+    t = PrintMarks(std::move(t));
+    most = std::max(most, DisplayWidth(t));
+  }
   std::vector<QString> texts;
-  for (const std::u16string& t : PrintMoveTexts()) texts.push_back(Q(PrintMarks(t)));
+  for (const std::u16string& t : all)
+    if (DisplayWidth(t) >= most - 2) texts.push_back(Q(t));
   const int room = pg.right == INT_MAX ? INT_MAX : pg.right - pg.m.X;
   const int full = pg.font.pixelSize();
   const int smallest = std::max(1, (full * 4 + 4) / 5);

@@ -1,6 +1,7 @@
 #include "output/print_record.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "record/board.h"
 #include "record/clipboard_text.h"
@@ -165,7 +166,24 @@ void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put, int m
 }
 
 std::vector<std::u16string> PrintMoveTexts() {
-  std::vector<std::u16string> texts;
+  // Every preview repaint asks: kept until the tree or the notation changes.
+  static struct {
+    const RecordNode* pool = nullptr;
+    uint32_t revision = 0, nodeReuses = 0;
+    int style = -1, checkRules = -1;
+    std::vector<std::u16string> texts;
+  } kept;
+  if (kept.pool == g_Record.pool && kept.revision == g_Record.revision &&
+      kept.nodeReuses == g_Record.nodeReuses && kept.style == g_nZr2Style &&
+      kept.checkRules == g_bCheckRules)
+    return kept.texts;
+  // Moves that print alike are told by a key and formatted once.
+  auto key = [](const RecordNode* nd, int prevTo) {
+    const bool same = (nd->to & 0x7F) == (prevTo & 0x7F);
+    return uint64_t(nd->from) | uint64_t(nd->to) << 8 | uint64_t(nd->piece) << 16 |
+           uint64_t(nd->textFlags) << 24 | uint64_t(same) << 32;
+  };
+  std::vector<uint64_t> keys;
   const RecordNode* first = g_Record.Root() ? g_Record.Root()->firstChild : nullptr;
   std::vector<std::pair<const RecordNode*, int>> stack;
   if (first) stack.emplace_back(first, 0);
@@ -174,12 +192,23 @@ std::vector<std::u16string> PrintMoveTexts() {
     stack.pop_back();
     for (; nd; nd = nd->firstChild) {
       if (nd->nextSibling) stack.emplace_back(nd->nextSibling, prevTo);
-      if (IsBoardMoveNode(*nd)) texts.push_back(PrintMoveText(nd, prevTo));
+      if (IsBoardMoveNode(*nd)) keys.push_back(key(nd, prevTo));
       prevTo = nd->to;
     }
   }
-  std::sort(texts.begin(), texts.end());
-  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<std::u16string> texts;
+  texts.reserve(keys.size());
+  for (uint64_t k : keys) {
+    RecordNode nd{};
+    nd.from = uint8_t(k);
+    nd.to = uint8_t(k >> 8);
+    nd.piece = uint8_t(k >> 16);
+    nd.textFlags = uint8_t(k >> 24);
+    texts.push_back(PrintMoveText(&nd, (k >> 32) ? nd.to : 0));
+  }
+  kept = {g_Record.pool, g_Record.revision, g_Record.nodeReuses, g_nZr2Style, g_bCheckRules, texts};
   return texts;
 }
 
