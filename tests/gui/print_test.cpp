@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -719,10 +720,11 @@ TEST_F(PrintTest, RecordPrintKeepsItsColumns) {
       ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
     }
     if (const char* shot = std::getenv("NARVO_RECORD_PRINT_PNG"))
-      RenderPdf(pdf, 1, 100).save(QString::fromUtf8(shot) + c.name + ".png");
+      for (int page = 1; page <= PdfPages(pdf); ++page)
+        RenderPdf(pdf, page, 100).save(QString::fromUtf8(shot) + c.name + QString::number(page) + ".png");
 
-    // Words by page, then lines by their top; a move begins with its mark,
-    // and a word without one (同 and its piece) belongs to the move before.
+    // Words by page, then lines by their top; a move is a word that begins
+    // with its mark.
     QString bbox = RunTool("pdftotext", {"-bbox", pdf, "-"});
     QStringList pages = bbox.split(u"<page "_s);
     pages.removeFirst();
@@ -737,6 +739,7 @@ TEST_F(PrintTest, RecordPrintKeepsItsColumns) {
     std::vector<Line> lines;
     double headerHeight = 0;
     int moves = 0;
+    QSet<QString> moveTexts;
     for (const QString& page : pages) {
       std::vector<PdfWord> words;
       for (const QRegularExpressionMatch& m : re.globalMatch(page))
@@ -766,6 +769,7 @@ TEST_F(PrintTest, RecordPrintKeepsItsColumns) {
         const bool mark = words[i].text.startsWith(u"☗"_s) || words[i].text.startsWith(u"☖"_s);
         if (mark) {
           ++moves;
+          moveTexts.insert(words[i].text.normalized(QString::NormalizationForm_KC));
           lines.back().columns.push_back(box.left());
           lines.back().moves = true;
           lines.back().height = box.height();
@@ -775,6 +779,9 @@ TEST_F(PrintTest, RecordPrintKeepsItsColumns) {
       }
     }
     if (!c.preview) EXPECT_EQ(moves, 177 + 11);  // the main line and the variation; the preview shows page 1
+    for (const char16_t* move : {u"☗６七金右", u"☗２四成香引", u"☗５二銀右成", u"☗４五成桂直", u"☗４六成桂引"})
+      EXPECT_TRUE(moveTexts.contains(QString::fromUtf16(move).normalized(QString::NormalizationForm_KC)))
+          << U8(move);
     ASSERT_GT(headerHeight, 0);
 
     // Every line that moves go on from holds the same count, in the same columns.
