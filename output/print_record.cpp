@@ -170,12 +170,12 @@ std::vector<std::u16string> PrintMoveTexts() {
   static struct {
     const RecordNode* pool = nullptr;
     uint32_t revision = 0, nodeReuses = 0;
-    int style = -1, checkRules = -1;
+    int style = -1, checkRules = -1, dragon = -1;
     std::vector<std::u16string> texts;
   } kept;
   if (kept.pool == g_Record.pool && kept.revision == g_Record.revision &&
       kept.nodeReuses == g_Record.nodeReuses && kept.style == g_nZr2Style &&
-      kept.checkRules == g_bCheckRules)
+      kept.checkRules == g_bCheckRules && kept.dragon == g_nDragonGlyph)
     return kept.texts;
   // Moves that print alike are told by a key and formatted once.
   auto key = [](const RecordNode* nd, int prevTo) {
@@ -208,7 +208,7 @@ std::vector<std::u16string> PrintMoveTexts() {
     nd.textFlags = uint8_t(k >> 24);
     texts.push_back(PrintMoveText(&nd, (k >> 32) ? nd.to : 0));
   }
-  kept = {g_Record.pool, g_Record.revision, g_Record.nodeReuses, g_nZr2Style, g_bCheckRules, texts};
+  kept = {g_Record.pool, g_Record.revision, g_Record.nodeReuses, g_nZr2Style, g_bCheckRules, g_nDragonGlyph, texts};
   return texts;
 }
 
