@@ -1,6 +1,7 @@
 #include "output/print_page.h"
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 
 #include <QFontMetrics>
@@ -603,14 +604,92 @@ void DrawPrintBoard(Page& pg) {
   pg.x = pg.m.X;
 }
 
+// How the record's moves stand on the page: perLine to a line, each in a
+// column `pitch` wide, in `font`. fits is false only where not one column
+// holds the widest move.
+struct RecordColumns {
+  QFont font;
+  int perLine = 1;
+  int pitch = 0;
+  bool fits = false;
+};
+
+// The columns that ZR2カラム asks for, all of them inside the line: a column
+// is 12 half-width units, or the widest move and a half-width blank when that
+// is more; where the line is too short for them, the columns get narrower
+// (never narrower than the widest move and its blank), then the text a
+// little smaller (to four fifths of its size). Only where even that does not
+// do are there fewer columns, the same on every line.
+RecordColumns FitRecordColumns(const Page& pg) {
+  // Only the moves near the widest in half-width units can be the widest
+  // on paper: those are measured.
+  std::vector<std::u16string> all = PrintMoveTexts();
+  int most = 0;
+  for (std::u16string& t : all) {
+    t = PrintMarks(std::move(t));
+    most = std::max(most, DisplayWidth(t));
+  }
+  std::vector<QString> texts;
+  for (const std::u16string& t : all)
+    if (DisplayWidth(t) >= most - 2) texts.push_back(Q(t));
+  const int room = pg.right == INT_MAX ? INT_MAX : pg.right - pg.m.X;
+  const int full = pg.font.pixelSize();
+  const int smallest = std::max(1, (full * 4 + 4) / 5);
+  RecordColumns c;
+  c.font = pg.font;
+  // The pitch for n columns in a font of px pixels; 0 when they do not fit.
+  auto pitchFor = [&](int n, int px) {
+    QFont font = pg.font;
+    font.setPixelSize(px);
+    const QFontMetrics fm(font);
+    int widest = 0;
+    for (const QString& t : texts) widest = std::max(widest, fm.horizontalAdvance(t));
+    const int unit = std::max(1, fm.horizontalAdvance(QChar(u'\u3000')) / 2);
+    const int least = widest + unit;
+    const int pitch = std::max(least, 12 * unit);
+    if (room == INT_MAX || int64_t(n - 1) * pitch + widest <= room) return pitch;
+    if (n > 1 && (room - widest) / (n - 1) >= least) return (room - widest) / (n - 1);
+    return 0;
+  };
+  for (int n = std::max(1, int(g_nZr2MovesPerLine)); n >= 1; --n) {
+    for (int px = full; px >= smallest; --px) {
+      const int pitch = pitchFor(n, px);
+      if (pitch <= 0) continue;
+      c.font.setPixelSize(px);
+      c.perLine = n;
+      c.pitch = pitch;
+      c.fits = true;
+      return c;
+    }
+  }
+  return c;
+}
+
 void DrawPrintRecord(Page& pg, bool withHeader) {
   pg.x = pg.m.X;
+  const RecordColumns columns = FitRecordColumns(pg);
+  const QFont font = pg.font;
+  pg.font = columns.font;
   // Line by line: the lines below the last page drawn are never made.
-  ForEachPrintRecordLine(withHeader, [&](const PrintLine& line) {
-    DrawPrintText(pg, line.text, line.moves);
-    LineBreak(pg);
-    return !pg.stopped;
-  });
+  ForEachPrintRecordLine(
+      withHeader,
+      [&](const PrintLine& line) {
+        if (columns.fits && !line.moves.empty()) {
+          // Each move at the start of its own column; the blanks that
+          // bring it there in the text are not drawn.
+          for (size_t k = 0; k < line.moves.size(); ++k) {
+            const auto [begin, end] = line.moves[k];
+            DrawTextTop(pg.p, pg.font, pg.m.X + int(k) * columns.pitch, pg.y,
+                        PrintMarks(line.text.substr(begin, end - begin)));
+          }
+        } else {
+          DrawPrintText(pg, line.text, line.moves);
+        }
+        LineBreak(pg);
+        return !pg.stopped;
+      },
+      columns.perLine);
+  pg.font = font;
 }
 
 void DrawTrimFrame(QPainter& p) {

@@ -1,5 +1,8 @@
 #include "output/print_record.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "record/board.h"
 #include "record/clipboard_text.h"
 #include "record/notation.h"
@@ -59,13 +62,12 @@ struct Pending {
 // The moves from the first move, each line of play followed by its result and
 // each alternative after the line it leaves, the deepest first. Walked with a
 // stack of its own: lines can be as long as the record's pool.
-void AddMoveLines(LineOut& out) {
+void AddMoveLines(LineOut& out, int perLine) {
   const RecordNode* first = g_Record.Root() ? g_Record.Root()->firstChild : nullptr;
   if (!first) {
     out.Line(std::u16string());
     return;
   }
-  int perLine = g_nZr2MovesPerLine;
   if (perLine < 1) perLine = 1;
   PrintLine line;
   int used = 0, column = 1;
@@ -147,7 +149,7 @@ std::u16string FormatPrintResultLine(int endCode, int n, bool moverIsFirst) {
   return s;
 }
 
-void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put) {
+void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put, int movesPerLine) {
   LineOut out{put};
   const RecordHeader& h = g_Record.header;
   const bool handicap = IsHandicapGame(g_StartBoard);
@@ -160,7 +162,54 @@ void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put) {
   out.Line(std::u16string());
   if (g_bPrintComments && g_Record.Root() && g_Record.Root()->comment)
     AddCommentLines(out, g_Record.Root()->comment);
-  AddMoveLines(out);
+  AddMoveLines(out, movesPerLine > 0 ? movesPerLine : g_nZr2MovesPerLine);
+}
+
+std::vector<std::u16string> PrintMoveTexts() {
+  // Every preview repaint asks: kept until the tree or the notation changes.
+  static struct {
+    const RecordNode* pool = nullptr;
+    uint32_t revision = 0, nodeReuses = 0;
+    int style = -1, checkRules = -1, dragon = -1;
+    std::vector<std::u16string> texts;
+  } kept;
+  if (kept.pool == g_Record.pool && kept.revision == g_Record.revision &&
+      kept.nodeReuses == g_Record.nodeReuses && kept.style == g_nZr2Style &&
+      kept.checkRules == g_bCheckRules && kept.dragon == g_nDragonGlyph)
+    return kept.texts;
+  // Moves that print alike are told by a key and formatted once.
+  auto key = [](const RecordNode* nd, int prevTo) {
+    const bool same = (nd->to & 0x7F) == (prevTo & 0x7F);
+    return uint64_t(nd->from) | uint64_t(nd->to) << 8 | uint64_t(nd->piece) << 16 |
+           uint64_t(nd->textFlags) << 24 | uint64_t(same) << 32;
+  };
+  std::vector<uint64_t> keys;
+  const RecordNode* first = g_Record.Root() ? g_Record.Root()->firstChild : nullptr;
+  std::vector<std::pair<const RecordNode*, int>> stack;
+  if (first) stack.emplace_back(first, 0);
+  while (!stack.empty()) {
+    auto [nd, prevTo] = stack.back();
+    stack.pop_back();
+    for (; nd; nd = nd->firstChild) {
+      if (nd->nextSibling) stack.emplace_back(nd->nextSibling, prevTo);
+      if (IsBoardMoveNode(*nd)) keys.push_back(key(nd, prevTo));
+      prevTo = nd->to;
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<std::u16string> texts;
+  texts.reserve(keys.size());
+  for (uint64_t k : keys) {
+    RecordNode nd{};
+    nd.from = uint8_t(k);
+    nd.to = uint8_t(k >> 8);
+    nd.piece = uint8_t(k >> 16);
+    nd.textFlags = uint8_t(k >> 24);
+    texts.push_back(PrintMoveText(&nd, (k >> 32) ? nd.to : 0));
+  }
+  kept = {g_Record.pool, g_Record.revision, g_Record.nodeReuses, g_nZr2Style, g_bCheckRules, g_nDragonGlyph, texts};
+  return texts;
 }
 
 std::vector<std::u16string> BuildPrintRecordLines(bool withHeader) {

@@ -20,9 +20,13 @@ struct PrintLine {
 // The printed lines, in order; an empty entry is an empty line.
 std::vector<std::u16string> BuildPrintRecordLines(bool withHeader);
 // The same lines handed over one by one while put returns true: a page that
-// is full makes no more of them.
+// is full makes no more of them. A line holds movesPerLine moves (0: as many
+// as ZR2カラム says).
 using PrintLineFunction = std::function<bool(const PrintLine& line)>;
-void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put);
+void ForEachPrintRecordLine(bool withHeader, const PrintLineFunction& put, int movesPerLine = 0);
+// Every move text the record print shows, main line and variations, each
+// once: what the columns must be wide enough for.
+std::vector<std::u16string> PrintMoveTexts();
 
 // The line closing a line of play whose terminal node (EndCode endCode) has
 // move number n: "まで%d手で" and the result; the mover is the side that

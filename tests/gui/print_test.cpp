@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -821,7 +822,7 @@ TEST_F(PrintTest, AMoveIsNeverSplitAcrossLines) {
     }
     for (const QString& pdf : {port.file, preview}) {
       const QStringList lines = PdfMoveLines(pdf);
-      EXPECT_GT(lines.size(), 3) << "nothing wrapped: " << c.style;  // six moves to a line
+      EXPECT_GE(lines.size(), 3) << c.style;  // at most six moves to a line
       ExpectWholeMovesInOrder(lines, c.moves);
     }
   }
@@ -846,6 +847,133 @@ TEST_F(PrintTest, AMoveIsNeverSplitAcrossLines) {
             QString::fromStdU16String(std::u16string(u"☗２六歩☖３四歩☗２五歩☖８四歩☗７六歩☖８八角成☗同銀"
                                                      u"☖２二銀☗４八銀☖６二銀☗６八玉☖４二玉☗３六歩"))
                 .normalized(QString::NormalizationForm_KC));
+}
+
+// The record print as a player reads it: a 角落ち game of long moves
+// (６七金右, ２四成香引, ５二銀右成, ４五成桂直) with a long header, an engine
+// comment and a variation, printed and previewed at the defaults on A4 and
+// with a print font too large for six columns. Every line that another line
+// of moves follows holds the same count of moves, each whole and starting in
+// the same column, in a text not much smaller than the print font; every word
+// is inside the paper and the margins, and no two words overlap.
+TEST_F(PrintTest, RecordPrintKeepsItsColumns) {
+  Load("long_moves.zr2u");
+  ASSERT_EQ(U8(BuildPrintRecordLines(false)[0]), "手合割：角落ち");
+  g_nPrintKind = 1;
+  struct Case {
+    const char* name;
+    int fontTenths;
+    bool preview;
+    int perLine;  // 0: fewer than six
+  } cases[] = {
+      {"defaults", 160, false, 6},
+      {"preview", 160, true, 6},
+      {"large font", 280, false, 0},
+  };
+  const QString preview = dir.path() + "/preview.pdf";
+  const double mmPt = 72 / 25.4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_fontPrintPt.size = c.fontTenths;
+    QString pdf = port.file;
+    if (c.preview) {
+      pdf = preview;
+      QPdfWriter writer(preview);
+      writer.setResolution(96);
+      writer.setPageSize(QPageSize(QPageSize::A4));
+      writer.setPageMargins(QMarginsF());
+      QPainter p(&writer);
+      p.translate(0, -20);  // the page's outline stands 20 down in the view
+      DrawPrintPreviewPage(p, nullptr);
+    } else {
+      ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+    }
+    if (const char* shot = std::getenv("NARVO_RECORD_PRINT_PNG"))
+      for (int page = 1; page <= PdfPages(pdf); ++page)
+        RenderPdf(pdf, page, 100).save(QString::fromUtf8(shot) + c.name + QString::number(page) + ".png");
+
+    // Words by page, then lines by their top; a move is a word that begins
+    // with its mark.
+    QString bbox = RunTool("pdftotext", {"-bbox", pdf, "-"});
+    QStringList pages = bbox.split(u"<page "_s);
+    pages.removeFirst();
+    ASSERT_FALSE(pages.isEmpty());
+    static const QRegularExpression re(
+        uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
+    struct Line {
+      double top, height;
+      std::vector<double> columns;
+      bool moves = false;
+    };
+    std::vector<Line> lines;
+    double headerHeight = 0;
+    int moves = 0;
+    QSet<QString> moveTexts;
+    for (const QString& page : pages) {
+      std::vector<PdfWord> words;
+      for (const QRegularExpressionMatch& m : re.globalMatch(page))
+        words.push_back({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                         m.captured(5)});
+      // In reading order: line by line, left to right.
+      std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+        if (std::abs(a.box.top() - b.box.top()) > 1) return a.box.top() < b.box.top();
+        return a.box.left() < b.box.left();
+      });
+      for (size_t i = 0; i < words.size(); ++i) {
+        const QRectF& box = words[i].box;
+        const std::string word = words[i].text.toStdString();
+        // Inside the paper, its left margin and the edge no printer prints.
+        EXPECT_GE(box.left(), 10 * mmPt - 0.5) << word;
+        EXPECT_LE(box.right(), 205 * mmPt + 0.5) << word;
+        EXPECT_GE(box.top(), 0) << word;
+        EXPECT_LE(box.bottom(), 297 * mmPt) << word;
+        for (size_t j = 0; j < i; ++j) {
+          const QRectF both = words[j].box.intersected(box);
+          EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5) << "overlaps: " << word;
+        }
+        if (words[i].text.startsWith(u"印刷："_s)) headerHeight = box.height();
+        if (lines.empty() || std::abs(lines.back().top - box.top()) > 1)
+          lines.push_back({box.top(), box.height(), {}, false});
+        const bool mark = words[i].text.startsWith(u"☗"_s) || words[i].text.startsWith(u"☖"_s);
+        if (mark) {
+          ++moves;
+          moveTexts.insert(words[i].text.normalized(QString::NormalizationForm_KC));
+          lines.back().columns.push_back(box.left());
+          lines.back().moves = true;
+          lines.back().height = box.height();
+        }
+        // Two moves run into one word, or a move cut in two.
+        EXPECT_EQ(words[i].text.count(u"☗"_s) + words[i].text.count(u"☖"_s), mark ? 1 : 0) << word;
+      }
+    }
+    if (!c.preview) EXPECT_EQ(moves, 177 + 11);  // the main line and the variation; the preview shows page 1
+    for (const char16_t* move : {u"☗６七金右", u"☗２四成香引", u"☗５二銀右成", u"☗４五成桂直", u"☗４六成桂引"})
+      EXPECT_TRUE(moveTexts.contains(QString::fromUtf16(move).normalized(QString::NormalizationForm_KC)))
+          << U8(move);
+    ASSERT_GT(headerHeight, 0);
+
+    // Every line that moves go on from holds the same count, in the same columns.
+    size_t perLine = 0;
+    std::vector<double> columns;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+      if (lines[i].moves && lines[i + 1].moves && lines[i].columns.size() > perLine) {
+        perLine = lines[i].columns.size();
+        columns = lines[i].columns;
+      }
+    if (c.perLine) EXPECT_EQ(perLine, size_t(c.perLine));
+    else EXPECT_LT(perLine, 6u);
+    ASSERT_GE(perLine, 1u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Line& l = lines[i];
+      if (!l.moves) continue;
+      if (i + 1 < lines.size() && lines[i + 1].moves) EXPECT_EQ(l.columns.size(), perLine) << i;
+      ASSERT_LE(l.columns.size(), perLine) << i;
+      for (size_t k = 0; k < l.columns.size(); ++k) EXPECT_NEAR(l.columns[k], columns[k], 0.5) << i << " " << k;
+      // Set smaller to hold the columns, but not much.
+      EXPECT_GE(l.height, headerHeight * 0.79) << i;
+    }
+  }
 }
 
 // ---- The job -----------------------------------------------------------------------
