@@ -677,6 +677,7 @@ void DrawPrintRecord(Page& pg, bool withHeader) {
         if (columns.fits && !line.moves.empty()) {
           // Each move at the start of its own column; the blanks that
           // bring it there in the text are not drawn.
+          if (!RoomFor(pg, pg.m.L)) return false;
           for (size_t k = 0; k < line.moves.size(); ++k) {
             const auto [begin, end] = line.moves[k];
             DrawTextTop(pg.p, pg.font, pg.m.X + int(k) * columns.pitch, pg.y,
