@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -22,6 +23,12 @@
 namespace {
 
 int g_running = 0;  // the window's thread only
+
+std::atomic<long long> g_clockAheadMs{0};
+
+std::chrono::steady_clock::time_point WatchClockNow() {
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(g_clockAheadMs.load());
+}
 
 // The watchers report to an object of the window's thread that goes with
 // the application: a program that ends after it has no one to tell.
@@ -85,7 +92,7 @@ int StartWatchedProgram(const std::string& program, const std::vector<std::strin
   if (error != 0) return error;
   MakeReceiver();
   ++g_running;
-  const auto started = std::chrono::steady_clock::now();
+  const auto started = WatchClockNow();
   std::thread([pid, watchMs, started, failed = std::move(failed)]() mutable {
     int status = 0;
     pid_t r;
@@ -94,7 +101,7 @@ int StartWatchedProgram(const std::string& program, const std::vector<std::strin
     int code = 0;
     if (r == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
     const auto took =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(WatchClockNow() - started).count();
     const bool tell = code != 0 && failed && (watchMs < 0 || took <= watchMs);
     Deliver([code, tell, failed = std::move(failed)] {
       if (!tell) {
@@ -112,6 +119,8 @@ int StartWatchedProgram(const std::string& program, const std::vector<std::strin
 }
 
 int WatchedProgramsRunning() { return g_running; }
+
+void AdvanceWatchClock(int ms) { g_clockAheadMs += ms; }
 
 std::u16string OpenerFailureReason(const std::string& opener, int startError, int status) {
   const std::u16string name = U16(opener);

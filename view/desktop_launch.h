@@ -28,6 +28,10 @@ int StartWatchedProgram(const std::string& program, const std::vector<std::strin
 // Programs started above whose end has not yet been dealt with.
 int WatchedProgramsRunning();
 
+// For tests: the clock that the watch windows are measured by runs ahead by
+// `ms` more, as if that much time had passed.
+void AdvanceWatchClock(int ms);
+
 // Why an opener (xdg-open, xdg-email) failed, from its start's error number
 // (startError) or else its exit status: one line for the box.
 std::u16string OpenerFailureReason(const std::string& opener, int startError, int status);

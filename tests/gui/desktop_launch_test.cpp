@@ -16,12 +16,17 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "app/narvo_app.h"
 #include "app/narvo_doc.h"
@@ -55,6 +60,7 @@ class DesktopLaunchTest : public ::testing::Test {
     g_szDataFolder = g_szProgramFolder;
   }
   void TearDown() override {
+    if (gateFd >= 0) ::close(gateFd);  // a stand-in still held reads its end and goes
     setenv("PATH", oldPath.c_str(), 1);
     FreeRecordPool(g_Record);
     ResetEnvDefaults();
@@ -82,6 +88,45 @@ class DesktopLaunchTest : public ::testing::Test {
     chmod(path.c_str(), 0755);
     std::remove((bin + "/fds").c_str());
   }
+  // A program in the stand-ins' folder that notes its start in "started",
+  // holds until the test lets it go (LetGo) and then exits with status.
+  std::string HeldStandIn(const std::string& name, int status) {
+    gate = bin + "/gate";
+    if (gateFd < 0) {
+      EXPECT_EQ(mkfifo(gate.c_str(), 0600), 0);
+      gateFd = ::open(gate.c_str(), O_RDWR | O_CLOEXEC);  // never blocks; keeps reads waiting
+    }
+    const std::string path = bin + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fprintf(f, "#!/bin/sh\ntouch '%s/started'\nread go < '%s'\nexit %d\n", bin.c_str(), gate.c_str(),
+                 status);
+    std::fclose(f);
+    chmod(path.c_str(), 0755);
+    std::remove((bin + "/started").c_str());
+    return path;
+  }
+  bool Started() const { return QFile::exists(QString::fromStdString(bin + "/started")); }
+  void LetGo() { ASSERT_EQ(::write(gateFd, "\n", 1), 1); }
+  // A program in the stand-ins' folder that exits with status once it has
+  // written its process number to "ended".
+  std::string TellingStandIn(const std::string& name, int status) {
+    const std::string path = bin + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fprintf(f, "#!/bin/sh\necho $$ > '%s/ended.part'\nmv '%s/ended.part' '%s/ended'\nexit %d\n", bin.c_str(),
+                 bin.c_str(), bin.c_str(), status);
+    std::fclose(f);
+    chmod(path.c_str(), 0755);
+    std::remove((bin + "/ended").c_str());
+    return path;
+  }
+  // True once the telling stand-in has ended and been reaped: its end is
+  // then on its way to the window's thread.
+  bool TellingStandInGone() const {
+    QFile f(QString::fromStdString(bin + "/ended"));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const pid_t pid = pid_t(f.readAll().trimmed().toLong());
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+  }
   // Only the stand-ins' folder is searched: an opener not put there is missing.
   void OnlyStandIns() { setenv("PATH", bin.c_str(), 1); }
   // Returns once every started program has ended and its end been told.
@@ -100,7 +145,8 @@ class DesktopLaunchTest : public ::testing::Test {
 
   PrivateHome home;
   RecordingUi ui;
-  std::string bin, oldPath;
+  std::string bin, oldPath, gate;
+  int gateFd = -1;
 };
 
 std::string FileUrl(const std::u16string& path) {
@@ -226,30 +272,33 @@ TEST_F(DesktopLaunchTest, MailNamesTheRealCause) {
   EXPECT_EQ(Boxes(), u"メールの作成に失敗しました。xdg-email がインストールされていません。|");
 }
 
+// The tool menu and a sibling program: what starts a program, and the first
+// sentence of the box that tells its failure.
+struct Starter {
+  const char* name;
+  std::function<void(const std::string& program)> run;
+  std::function<std::u16string(const std::u16string& program)> lead;
+};
+const Starter kStarters[] = {
+    {"tool menu",
+     [](const std::string& program) {
+       g_szToolCommand[1] = PathFromNative(program);
+       g_szToolArgs[1] = u"a b";
+       RunToolMenu(1);
+     },
+     [](const std::u16string& program) { return u"起動に失敗しました。(" + program + u" a b)"; }},
+    {"problem database",
+     [](const std::string& program) {
+       g_szProblemDbProgram = PathFromNative(program);
+       LaunchProblemDb(nullptr);
+     },
+     [](const std::u16string& program) { return u"起動に失敗しました。(" + program + u")"; }},
+};
+
 // A program of the tool menu or a sibling program that ends with an error
 // while it is watched is told as well; one that starts well is not.
 TEST_F(DesktopLaunchTest, ProgramsThatEndAtOnceWithAnErrorAreTold) {
-  struct Case {
-    const char* name;
-    std::function<void(const std::string& program)> run;
-    std::function<std::u16string(const std::u16string& program)> lead;
-  };
-  const Case cases[] = {
-      {"tool menu",
-       [](const std::string& program) {
-         g_szToolCommand[1] = PathFromNative(program);
-         g_szToolArgs[1] = u"a b";
-         RunToolMenu(1);
-       },
-       [](const std::u16string& program) { return u"起動に失敗しました。(" + program + u" a b)"; }},
-      {"problem database",
-       [](const std::string& program) {
-         g_szProblemDbProgram = PathFromNative(program);
-         LaunchProblemDb(nullptr);
-       },
-       [](const std::u16string& program) { return u"起動に失敗しました。(" + program + u")"; }},
-  };
-  for (const Case& c : cases) {
+  for (const Starter& c : kStarters) {
     for (int status : {0, 3}) {
       SCOPED_TRACE(std::string(c.name) + " status " + std::to_string(status));
       ui.boxes.clear();
@@ -263,11 +312,59 @@ TEST_F(DesktopLaunchTest, ProgramsThatEndAtOnceWithAnErrorAreTold) {
   }
 }
 
+// How a program ends long after it started is its own affair: a failure
+// then tells nothing, whatever started it.
+TEST_F(DesktopLaunchTest, ProgramsThatFailLongAfterTheyStartedAreNotTold) {
+  for (const Starter& c : kStarters) {
+    SCOPED_TRACE(c.name);
+    ui.boxes.clear();
+    const std::string program = HeldStandIn("tool", 3);
+    c.run(program);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Started(); }, 20000));
+    AdvanceWatchClock(60 * 60 * 1000);  // an hour later
+    LetGo();
+    Settle();
+    EXPECT_EQ(Boxes(), u"");
+  }
+}
+
+// The real wait of the record and problem databases, the stand-in's end
+// seen at its first pause.
+class EndAtFirstWait : public SiblingPort {
+public:
+  explicit EndAtFirstWait(std::function<void()> steps) : real_(Siblings()), steps_(std::move(steps)) {
+    previous_ = SetSiblingPort(this);
+  }
+  ~EndAtFirstWait() override { SetSiblingPort(previous_); }
+  SiblingWindow FindWindow(const char* windowClass) override { return real_.FindWindow(windowClass); }
+  bool Start(const std::u16string& program) override { return real_.Start(program); }
+  void Wait(int ms) override {
+    if (steps_) std::exchange(steps_, nullptr)();
+    real_.Wait(ms);
+  }
+  void Raise(SiblingWindow w) override { real_.Raise(w); }
+  void SendKey(SiblingWindow w, SiblingKey key) override { real_.SendKey(w, key); }
+  void SendRegister(SiblingWindow w) override { real_.SendRegister(w); }
+  void SetWaitCursor(bool on) override { real_.SetWaitCursor(on); }
+
+private:
+  SiblingPort& real_;
+  std::function<void()> steps_;
+  SiblingPort* previous_;
+};
+
 // A sibling program that ends with an error while the program waits for its
 // window is told once that wait is over, not in a box beneath it under the
 // wait cursor.
 TEST_F(DesktopLaunchTest, ASiblingsFailureIsToldAfterTheWaitForIt) {
-  g_szProblemDbProgram = PathFromNative(StandIn("tool", 3));
+  g_szProblemDbProgram = PathFromNative(TellingStandIn("tool", 3));
+  // The stand-in has ended before the rest of the wait goes on.
+  EndAtFirstWait port([this] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!TellingStandInGone() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(TellingStandInGone()) << "the stand-in did not end";
+  });
   // As the program runs a command: from its event loop.
   QEventLoop loop;
   QTimer::singleShot(0, &loop, [&] {

@@ -461,6 +461,8 @@ TEST_F(FileCommandsTest, PositionEditingDropsTheMovesOfALoadedRecord) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, u"局面編集中なので、棋譜は消しました。");
   EXPECT_EQ(ui.boxes[0].caption, u"警告");
+  // What is shown is no longer the file: it counts as changed.
+  EXPECT_NE(g_Record.changeCount, 0);
 }
 
 // ---- The walk to a node and the load position ------------------------------------

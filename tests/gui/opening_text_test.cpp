@@ -21,7 +21,6 @@
 #include "settings/folders.h"
 #include "settings/info_dialogs_qt.h"
 #include "settings/pro_sheet_qt.h"
-#include "settings/sasite_dlg_qt.h"
 #include "settings/settings_sheet_qt.h"
 #include "settings/siori_dialogs_qt.h"
 #include "settings/small_dialogs_qt.h"
@@ -30,6 +29,7 @@
 #include "tests/support/qt_test_app.h"
 #include "tests/support/record_building.h"
 #include "tests/support/recording_ui.h"
+#include "view/narvo_view.h"
 #include "view/navigation.h"
 
 namespace {
@@ -60,10 +60,11 @@ class OpeningTextTest : public ::testing::Test {
     FreeRecordPool(g_Record);
     ResetEnvDefaults();
   }
-  // The next dialog gets keys as the user gives them, then OK.
+  // The next dialog gets keys as the user gives them, then OK; any dialog
+  // after it is cancelled.
   void TypeIntoNextDialog(const QString& keys) {
     SetDialogScript([this, keys](QDialog& d) {
-      ++opened;
+      if (++opened > 1) return int(QDialog::Rejected);
       d.activateWindow();
       if (!QTest::qWaitForWindowActive(&d)) {
         ADD_FAILURE() << "the dialog never became active";
@@ -155,11 +156,16 @@ TEST_F(OpeningTextTest, TypingReplacesTheFilledInText) {
        "No.2", [] { return g_Record.header.problemNumber; }, u"No.2"},
       {"typed move",
        [] {
-         CSasiteDlg dlg(nullptr);
-         dlg.m_strMove = u"76FU";
-         if (dlg.Run()) g_Record.header.notes = dlg.m_strMove;
+         // Shift+Enter on the board in a game opens it; the move typed is played.
+         GotoMoveNumber(nullptr, 12);
+         g_AppMode = kModeGame;
+         CNarvoView view;
+         QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+         g_AppMode = kModeView;
        },
-       "7776", [] { return g_Record.header.notes; }, u"7776"},
+       "2627",
+       [] { return FormatU16(u"%d %d", g_Record.moveNumber, NodeMoveKey(*g_Record.current)); },
+       FormatU16(u"13 %d", Key(27, 26))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialog);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "app/command_table.h"
 #include "app/main_frame.h"
@@ -33,24 +35,39 @@ int IconContrast(const QImage& bar, const QRect& button) {
   return most;
 }
 
+// The buttons that show their text in place of an image.
+bool IsTextOnly(int id) { return id == kCmdAppAbout; }
+
 TEST(ToolbarLooks, EveryIconStandsOutFromItsBarInEveryLook) {
   PrivateHome home;
   RecordingUi ui;
   CNarvoApp app;
   ASSERT_TRUE(app.InitInstance({}));
   CMainFrame* f = g_pMainFrame;
+  // Every toolbar row of the command table is on its bar; all but the
+  // text-only ones have an image, and each of those is measured.
+  std::map<QToolBar*, std::vector<std::pair<int, QAction*>>> buttons;
+  for (size_t i = 0; i < g_nCommandTableSize; ++i) {
+    const CommandEntry& e = g_CommandTable[i];
+    if (e.toolbar == kBarNone || IsTextOnly(e.id)) continue;
+    QToolBar* bar = e.toolbar == kBarStandard ? f->StandardToolbar() : f->ReplayToolbar();
+    QAction* a = f->ActionFor(e.id);
+    ASSERT_TRUE(a && bar->actions().contains(a)) << "command " << e.id;
+    EXPECT_FALSE(a->icon().isNull()) << "command " << e.id << " has no image";
+    buttons[bar].emplace_back(e.id, a);
+  }
+  ASSERT_EQ(buttons.size(), 2u);
   for (int look = kCmdLookFirst; look <= kCmdLookLast; ++look) {
     f->ActionFor(look)->trigger();
-    for (QToolBar* bar : {f->StandardToolbar(), f->ReplayToolbar()}) {
+    for (auto& [bar, onBar] : buttons) {
       std::map<QAction*, int> enabled;
       for (bool on : {true, false}) {
         for (QAction* a : bar->actions()) a->setEnabled(on);
         QApplication::processEvents();
         const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        for (QAction* a : bar->actions()) {
-          if (a->icon().isNull()) continue;
-          SCOPED_TRACE(testing::Message() << "look " << look << " " << a->iconText().toStdString()
-                                          << (on ? " enabled" : " disabled"));
+        for (auto [id, a] : onBar) {
+          SCOPED_TRACE(testing::Message() << "look " << look << " command " << id << " "
+                                          << a->iconText().toStdString() << (on ? " enabled" : " disabled"));
           const int contrast = IconContrast(image, bar->widgetForAction(a)->geometry());
           if (on) {
             EXPECT_GE(contrast, 128);

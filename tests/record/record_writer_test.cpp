@@ -17,6 +17,7 @@
 #include "settings/env.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/position_loader.h"
+#include "tests/support/record_building.h"
 #include "tests/support/record_dump.h"
 #include "tests/support/recording_ui.h"
 
@@ -682,6 +683,32 @@ TEST_F(RecordWriterTest, Zr2EndOfGameIsAMoveOnlyWithACommentAttached) {
     EXPECT_TRUE(IsEndNode(*marked)) << Utf16ToUtf8(g_Record.bookmarks[i].name);
   }
   EXPECT_EQ(WriteToMemory(Format::Zr2, false), FileText(tree, false));
+
+  // An end that moves follow (a suspended game played on) has no result line
+  // to wait for: its bookmark stands where the end would, and is read back
+  // onto the move before it.
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? ".zr2u" : ".zr2");
+    ASSERT_EQ(InitRecordPool(g_Record, 100), 0);
+    SetInitialBoard(g_Board);
+    Play({{"７六歩(77)", 0}, {"中断", 0}});
+    RecordNode* suspended = g_Record.Root()->firstChild->firstChild;
+    ASSERT_TRUE(suspended && IsEndNode(*suspended));
+    ASSERT_EQ(SetBookmark(g_Record, NodeIndex(g_Record, suspended), u"再開"), 0);
+    g_Record.current = suspended;
+    g_Record.moveNumber = 2;
+    AddMoveAndGo(33 | 34 << 8);
+    AddMoveAndGo(27 | 26 << 8);
+    ASSERT_TRUE(suspended->firstChild);
+    Rewind();
+    const std::string bytes = WriteToMemory(Format::Zr2, utf8);
+    EXPECT_EQ(bytes, FileText(std::string(utf8 ? "#ZR2 version=2.0 encoding=UTF-8\n" : "") +
+                                  "\n▲７六歩\n&再開\n△３四歩    ▲２六歩\n",
+                              utf8));
+    ASSERT_EQ(ReadRecordBytes(utf8, bytes), 0) << Utf16ToUtf8(g_strRecordReadError);
+    EXPECT_EQ(FindBookmarkByName(u"再開"), NodeIndex(g_Record, g_Record.Root()->firstChild));
+    EXPECT_EQ(GetLineLength(g_Record), 3);
+  }
 }
 
 TEST_F(RecordWriterTest, LongLinesAndLongCommentsSurviveAWriteAndARead) {
