@@ -397,6 +397,61 @@ TEST_F(UnsavedChangesTest, YesAfterASaveThatKeptOnlyPartLeavesTheRecordOpen) {
   }
 }
 
+// はい at the question, where the record folder already holds a file of the
+// name and the user keeps it: Save As, in any type. What the question's box
+// names is the file that was written; a save that fails says so once; and
+// either way nothing goes on but a save that kept the whole record.
+TEST_F(UnsavedChangesTest, YesThatEndsInSaveAsTellsOfTheFileSaveAsWrote) {
+  struct Case {
+    const char16_t* name;  // typed in Save As
+    int index;
+    const char16_t* written;  // what was written; empty: nothing
+    bool goesOn;
+  } const kCases[] = {
+      {u"c.zr2", 2, u"c.zr2", false},  // the times
+      {u"c.csa", 3, u"c.csa", false},  // the date's weekday
+      {u"c.bod", 4, u"c.bod", false},  // the moves
+      {u"c.gam", 5, u"c.gam", false},
+      {u"c.txt", 6, u"c.txt", false},
+      {u"none/c.zrf", 1, u"", false},  // no such folder
+      {u"c.zrf", 1, u"c.zrf", true},     // last: the program is gone
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.name));
+    g_nDefaultFormat = 1;  // the question saves a.zr2, which is there
+    const Row row{"comment", &kPlain, [](UnsavedChangesTest& t) { t.OkComment(u"書き直し"); }, true, true};
+    OpenAndChange(row);
+    if (HasFatalFailure()) return;
+    QFile::remove(QString::fromStdU16String(folder + u"c.zrf"));
+    ASSERT_TRUE(WriteFileBytes(folder + u"a.zr2", kPlain));
+    const std::string kept = DumpRecord(g_Record);
+    ui.boxes.clear();
+    ui.answers = {kIdYes, kIdNo};  // save; keep a.zr2
+    saveAs = {{folder + c.name, c.index}};
+    fileDialogs = 0;
+    Leave(kExit);
+    if (c.goesOn) {
+      EXPECT_FALSE(g_pMainFrame && g_pMainFrame->isVisible());
+      EXPECT_EQ(ui.boxes.size(), 2u);
+      return;
+    }
+    EXPECT_EQ(fileDialogs, 1);
+    // The question, the question about a.zr2, then one box.
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    const std::u16string& told = ui.boxes[2].text;
+    if (*c.written) {
+      EXPECT_TRUE(told.starts_with(u"棋譜(" + folder + c.written + u")を保存しましたが")) << Utf16ToUtf8(told);
+      EXPECT_TRUE(told.ends_with(u"棋譜は閉じずに、このまま開いておきます。")) << Utf16ToUtf8(told);
+    } else {
+      EXPECT_NE(told.find(u"保存エラー"), std::u16string::npos) << Utf16ToUtf8(told);
+    }
+    EXPECT_EQ(DumpRecord(g_Record), kept);
+    EXPECT_NE(g_Record.changeCount, 0);
+    EXPECT_TRUE(g_pMainFrame->windowTitle().contains(u" *"_s));
+    EXPECT_TRUE(g_pMainFrame->isVisible());
+  }
+}
+
 void EditThen(UnsavedChangesTest& t, int command) {
   t.Command(kCmdPositionEdit);
   t.Command(command);
