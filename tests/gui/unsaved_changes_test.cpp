@@ -399,11 +399,12 @@ TEST_F(UnsavedChangesTest, YesAfterASaveThatKeptOnlyPartLeavesTheRecordOpen) {
 
 // はい at the question, where the record folder already holds a file of the
 // name and the user keeps it: Save As, in any type. What the question's box
-// names is the file that was written; a save that fails says so once; and
-// either way nothing goes on but a save that kept the whole record.
-TEST_F(UnsavedChangesTest, YesThatEndsInSaveAsTellsOfTheFileSaveAsWrote) {
+// names is the file that was written; a save that fails (there, or in a
+// record folder that is gone) says so once; and either way nothing goes on
+// but a save that kept the whole record.
+TEST_F(UnsavedChangesTest, YesThatEndsInSaveAsOrFailsTellsOnceOfWhatWasWritten) {
   struct Case {
-    const char16_t* name;  // typed in Save As
+    const char16_t* name;  // typed in Save As; none: the record folder is gone
     int index;
     const char16_t* written;  // what was written; empty: nothing
     bool goesOn;
@@ -414,10 +415,11 @@ TEST_F(UnsavedChangesTest, YesThatEndsInSaveAsTellsOfTheFileSaveAsWrote) {
       {u"c.gam", 5, u"c.gam", false},
       {u"c.txt", 6, u"c.txt", false},
       {u"none/c.zrf", 1, u"", false},  // no such folder
+      {nullptr, 0, u"", false},
       {u"c.zrf", 1, u"c.zrf", true},     // last: the program is gone
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(Utf16ToUtf8(c.name));
+    SCOPED_TRACE(c.name ? Utf16ToUtf8(c.name) : "gone");
     g_nDefaultFormat = 1;  // the question saves a.zr2, which is there
     const Row row{"comment", &kPlain, [](UnsavedChangesTest& t) { t.OkComment(u"書き直し"); }, true, true};
     OpenAndChange(row);
@@ -427,7 +429,8 @@ TEST_F(UnsavedChangesTest, YesThatEndsInSaveAsTellsOfTheFileSaveAsWrote) {
     const std::string kept = DumpRecord(g_Record);
     ui.boxes.clear();
     ui.answers = {kIdYes, kIdNo};  // save; keep a.zr2
-    saveAs = {{folder + c.name, c.index}};
+    saveAs = {{folder + (c.name ? c.name : u""), c.index}};
+    if (!c.name) g_szRecordFolder = folder + u"gone/";
     fileDialogs = 0;
     Leave(kExit);
     if (c.goesOn) {
@@ -435,10 +438,10 @@ TEST_F(UnsavedChangesTest, YesThatEndsInSaveAsTellsOfTheFileSaveAsWrote) {
       EXPECT_EQ(ui.boxes.size(), 2u);
       return;
     }
-    EXPECT_EQ(fileDialogs, 1);
-    // The question, the question about a.zr2, then one box.
-    ASSERT_EQ(ui.boxes.size(), 3u);
-    const std::u16string& told = ui.boxes[2].text;
+    EXPECT_EQ(fileDialogs, c.name ? 1 : 0);
+    // The question, the question about a.zr2 (when it is there), then one box.
+    ASSERT_EQ(ui.boxes.size(), c.name ? 3u : 2u);
+    const std::u16string& told = ui.boxes.back().text;
     if (*c.written) {
       EXPECT_TRUE(told.starts_with(u"棋譜(" + folder + c.written + u")を保存しましたが")) << Utf16ToUtf8(told);
       EXPECT_TRUE(told.ends_with(u"棋譜は閉じずに、このまま開いておきます。")) << Utf16ToUtf8(told);
