@@ -1,6 +1,6 @@
 // Changes of the open record, each made through its own command, dialog or
 // game step, and the record then left by every way there is: 開く, a dropped
-// file, 次のファイル and 終了. A change is always asked about (and Cancel keeps
+// file, 次のファイル, 終了 and the session ending. A change is always asked about (and Cancel keeps
 // it); an OK that changed nothing, or a change undone back to the file, asks
 // nothing.
 #include <gtest/gtest.h>
@@ -105,7 +105,7 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-enum Way { kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kExit };
+enum Way { kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kQuit, kExit };
 
 class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
  protected:
@@ -243,6 +243,12 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
       case kEdit:
         Command(kCmdPositionEdit);
         break;
+      case kQuit: {
+        // The session ends: the window system asks the program to quit.
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        break;
+      }
       case kExit:
         Command(kCmdAppExit);
         break;
@@ -272,7 +278,9 @@ TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile
   std::vector<Way> ways = {kOpen, kDrop};
   if (row.named) ways.push_back(kNext);
   for (Way more : {kRecent, kPaste, kNewGame, kEdit}) ways.push_back(more);
-  ways.push_back(kExit);  // last: without a question the program is gone
+  // Last: without a question the program is gone.
+  if (row.asks) ways.push_back(kQuit);
+  ways.push_back(kExit);
   for (Way way : ways) {
     SCOPED_TRACE(int(way));
     OpenAndChange(row);
@@ -362,7 +370,7 @@ TEST_F(UnsavedChangesTest, YesAfterASaveThatKeptOnlyPartLeavesTheRecordOpen) {
       {"times in a move list", 1, u"書き直し", u"a.zr2", u"*書き直し", u"「名前を付けて保存」で「棋譜(*.zrf)」"},
   };
   for (const Case& c : kCases) {
-    for (Way way : {kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kExit}) {
+    for (Way way : {kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kQuit, kExit}) {
       SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(way)));
       g_nDefaultFormat = c.format;
       const Row row{c.name, &kPlain, [&c](UnsavedChangesTest& t) { t.OkComment(c.comment); }, true, true};
