@@ -1,8 +1,8 @@
 // Changes of the open record, each made through its own command, dialog or
 // game step, and the record then left by every way there is: 開く, a dropped
-// file, 次のファイル, 終了 and the session ending. A change is always asked about (and Cancel keeps
-// it); an OK that changed nothing, or a change undone back to the file, asks
-// nothing.
+// file, 次のファイル, 終了 and the session ending. A change is always asked
+// about (and Cancel keeps it); an OK that changed nothing, or a change undone
+// back to the file, asks nothing.
 #include <gtest/gtest.h>
 
 #include <QAction>
