@@ -370,6 +370,7 @@ int SavePositionAs(std::u16string& path, int index, bool& again) {
   SetPositionFolder(path);
   ShowStatus(FormatU16(u"局面ファイル(%s)を出力しました。", path.c_str()));
   if (index == 4) SetDocumentPath(path);
+  const SavedFormat format = index == 4 ? SavedFormat::Position : SavedFormat::English;
   if (GetLineLength(g_Record) == 0) {
     SetCurrentFileName(path);
     SetRecordFolder(path);
@@ -377,9 +378,10 @@ int SavePositionAs(std::u16string& path, int index, bool& again) {
     MarkRecordUnchanged(g_Record);
     // The file is now the record's, but what it cannot give back (an English
     // position is never read) is still to be saved.
-    if (index != 4 || !FormatHoldsRecord(SavedFormat::Position, g_Record)) NoteRecordChanged(g_Record);
+    if (!FormatHoldsRecord(format, g_Record)) NoteRecordChanged(g_Record);
     UpdateMainTitle();
   }
+  NoteFileSaved(path, format);
   return 0;
 }
 
@@ -439,6 +441,7 @@ int SaveRecordAs(std::u16string& path, int index, bool& again) {
     // An English record is never read back: the record differs from its file.
     MarkRecordUnchanged(g_Record);
     NoteRecordChanged(g_Record);
+    NoteFileSaved(path, SavedFormat::English);
   }
   UpdateMainTitle();
   return 0;

@@ -407,6 +407,29 @@ void CPersistentFrame::SavePlacement() {
 
 // ---- CMainFrame ---------------------------------------------------------------------
 
+namespace {
+
+// Qt closes the windows at a quit in no set order and stops at the first
+// that stays open: a companion window always does (its close only hides it),
+// and the record would be left unasked. The main window is asked first, and
+// kept open, it refuses the quit.
+class QuitAsker : public QObject {
+public:
+  explicit QuitAsker(CMainFrame* frame) : QObject(frame), m_pFrame(frame) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != qApp || e->type() != QEvent::Quit || !m_pFrame->isVisible() || m_pFrame->close()) return false;
+    e->ignore();
+    return true;
+  }
+
+private:
+  CMainFrame* m_pFrame;
+};
+
+}  // namespace
+
 CMainFrame::CMainFrame() {
   g_pMainFrame = this;
   setWindowIcon(QIcon(u":/icons/narvo.png"_s));
@@ -430,6 +453,9 @@ CMainFrame::CMainFrame() {
   AddCompanionWindow(g_pBranchWnd, &g_rcBranchWnd);
   CreateCommentWindow(this);
   AddCompanionWindow(g_pCommentWnd, &g_rcCommentWnd);
+
+  // The window system's quit (the session ending) is this window's to answer first.
+  qApp->installEventFilter(new QuitAsker(this));
 
   // Menus and bars follow the program state whenever the event loop falls idle.
   if (auto* d = QAbstractEventDispatcher::instance())

@@ -698,8 +698,29 @@ bool FormatHoldsRecord(SavedFormat format, const GameRecord& record) {
       return CsaHoldsRecord(record);
     case SavedFormat::Position:
       return PositionFileHoldsRecord(record, g_szBoardTextFormat, g_bSaveUtf8 != 0);
+    case SavedFormat::English:
+      return false;
   }
   return false;
+}
+
+namespace {
+
+// True when a capture lives and now holds what the save left out.
+bool Capture(std::u16string_view path, SavedFormat format, size_t replaced, bool held) {
+  SaveLossCapture* capture = g_pSaveLossCapture;
+  if (!capture) return false;
+  capture->path = path;
+  capture->format = format;
+  capture->replaced = replaced;
+  capture->held = held;
+  return true;
+}
+
+}  // namespace
+
+void NoteFileSaved(std::u16string_view path, SavedFormat format) {
+  Capture(path, format, 0, FormatHoldsRecord(format, g_Record));
 }
 
 void MarkRecordSavedTo(const RecordTextFile& file, std::u16string_view path, SavedFormat format) {
@@ -709,13 +730,7 @@ void MarkRecordSavedTo(const RecordTextFile& file, std::u16string_view path, Sav
   const size_t replaced = file.Replaced();
   const bool held = FormatHoldsRecord(format, g_Record);
   if (replaced > 0 || !held) NoteRecordChanged(g_Record);
-  if (SaveLossCapture* capture = g_pSaveLossCapture) {
-    capture->path = path;
-    capture->format = format;
-    capture->replaced = replaced;
-    capture->held = held;
-    return;
-  }
+  if (Capture(path, format, replaced, held)) return;
   // The user learns of the characters at once, not only when leaving.
   if (replaced > 0)
     ShowMessage(FormatU16(u"棋譜(%s)にはShift_JISで書けない文字が%d箇所あるため、その部分を「?」として保存しました。",

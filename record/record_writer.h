@@ -112,7 +112,8 @@ int WriteRecordText(bool utf8, RecordTextFile& file, const char16_t* format, ...
 int WriteCrLfText(RecordTextFile& file, std::u16string_view text, bool utf8);
 
 // The record formats a save writes, for what a file of each gives back.
-enum class SavedFormat { Zrf, Zr2, Csa, Position };
+// English files are never read back.
+enum class SavedFormat { Zrf, Zr2, Csa, Position, English };
 
 // Whether a file of the format, read back, gives the record as it stands:
 // only then does a save in it leave the record unchanged. Characters the
@@ -125,6 +126,11 @@ bool FormatHoldsRecord(SavedFormat format, const GameRecord& record);
 // all of it or the file could not hold all its characters; what is missing
 // is then still to be saved, and a box at path tells of the characters.
 void MarkRecordSavedTo(const RecordTextFile& file, std::u16string_view path, SavedFormat format);
+
+// A save whose writer marks nothing (a position or an English file, which
+// the record may not even take as its own): a living SaveLossCapture learns
+// the file and what it lacks.
+void NoteFileSaved(std::u16string_view path, SavedFormat format);
 
 // While one lives, a save that wrote characters as "?" leaves the telling to
 // its holder (one box for all that the save could not keep), which finds

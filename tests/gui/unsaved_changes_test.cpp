@@ -1,8 +1,8 @@
 // Changes of the open record, each made through its own command, dialog or
 // game step, and the record then left by every way there is: 開く, a dropped
-// file, 次のファイル and 終了. A change is always asked about (and Cancel keeps
-// it); an OK that changed nothing, or a change undone back to the file, asks
-// nothing.
+// file, 次のファイル, 終了 and the session ending. A change is always asked
+// about (and Cancel keeps it); an OK that changed nothing, or a change undone
+// back to the file, asks nothing.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -105,7 +105,7 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-enum Way { kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kExit };
+enum Way { kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kQuit, kExit };
 
 class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
  protected:
@@ -243,6 +243,12 @@ class UnsavedChangesTest : public ::testing::TestWithParam<Row> {
       case kEdit:
         Command(kCmdPositionEdit);
         break;
+      case kQuit: {
+        // The session ends: the window system asks the program to quit.
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        break;
+      }
       case kExit:
         Command(kCmdAppExit);
         break;
@@ -272,7 +278,9 @@ TEST_P(UnsavedChangesTest, EveryWayOutAsksExactlyWhenTheRecordDiffersFromItsFile
   std::vector<Way> ways = {kOpen, kDrop};
   if (row.named) ways.push_back(kNext);
   for (Way more : {kRecent, kPaste, kNewGame, kEdit}) ways.push_back(more);
-  ways.push_back(kExit);  // last: without a question the program is gone
+  // Last: without a question the program is gone.
+  if (row.asks) ways.push_back(kQuit);
+  ways.push_back(kExit);
   for (Way way : ways) {
     SCOPED_TRACE(int(way));
     OpenAndChange(row);
@@ -362,7 +370,7 @@ TEST_F(UnsavedChangesTest, YesAfterASaveThatKeptOnlyPartLeavesTheRecordOpen) {
       {"times in a move list", 1, u"書き直し", u"a.zr2", u"*書き直し", u"「名前を付けて保存」で「棋譜(*.zrf)」"},
   };
   for (const Case& c : kCases) {
-    for (Way way : {kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kExit}) {
+    for (Way way : {kOpen, kDrop, kNext, kRecent, kPaste, kNewGame, kEdit, kQuit, kExit}) {
       SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(way)));
       g_nDefaultFormat = c.format;
       const Row row{c.name, &kPlain, [&c](UnsavedChangesTest& t) { t.OkComment(c.comment); }, true, true};
@@ -394,6 +402,64 @@ TEST_F(UnsavedChangesTest, YesAfterASaveThatKeptOnlyPartLeavesTheRecordOpen) {
       EXPECT_EQ(g_AppMode, kModeView);
       EXPECT_TRUE(g_pMainFrame->isVisible());
     }
+  }
+}
+
+// はい at the question, where the record folder already holds a file of the
+// name and the user keeps it: Save As, in any type. What the question's box
+// names is the file that was written; a save that fails (there, or in a
+// record folder that is gone) says so once; and either way nothing goes on
+// but a save that kept the whole record.
+TEST_F(UnsavedChangesTest, YesThatEndsInSaveAsOrFailsTellsOnceOfWhatWasWritten) {
+  struct Case {
+    const char16_t* name;  // typed in Save As; none: the record folder is gone
+    int index;
+    const char16_t* written;  // what was written; empty: nothing
+    bool goesOn;
+  } const kCases[] = {
+      {u"c.zr2", 2, u"c.zr2", false},  // the times
+      {u"c.csa", 3, u"c.csa", false},  // the date's weekday
+      {u"c.bod", 4, u"c.bod", false},  // the moves
+      {u"c.gam", 5, u"c.gam", false},
+      {u"c.txt", 6, u"c.txt", false},
+      {u"none/c.zrf", 1, u"", false},  // no such folder
+      {nullptr, 0, u"", false},
+      {u"c.zrf", 1, u"c.zrf", true},     // last: the program is gone
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name ? Utf16ToUtf8(c.name) : "gone");
+    g_nDefaultFormat = 1;  // the question saves a.zr2, which is there
+    const Row row{"comment", &kPlain, [](UnsavedChangesTest& t) { t.OkComment(u"書き直し"); }, true, true};
+    OpenAndChange(row);
+    if (HasFatalFailure()) return;
+    QFile::remove(QString::fromStdU16String(folder + u"c.zrf"));
+    ASSERT_TRUE(WriteFileBytes(folder + u"a.zr2", kPlain));
+    const std::string kept = DumpRecord(g_Record);
+    ui.boxes.clear();
+    ui.answers = {kIdYes, kIdNo};  // save; keep a.zr2
+    saveAs = {{folder + (c.name ? c.name : u""), c.index}};
+    if (!c.name) g_szRecordFolder = folder + u"gone/";
+    fileDialogs = 0;
+    Leave(kExit);
+    if (c.goesOn) {
+      EXPECT_FALSE(g_pMainFrame && g_pMainFrame->isVisible());
+      EXPECT_EQ(ui.boxes.size(), 2u);
+      return;
+    }
+    EXPECT_EQ(fileDialogs, c.name ? 1 : 0);
+    // The question, the question about a.zr2 (when it is there), then one box.
+    ASSERT_EQ(ui.boxes.size(), c.name ? 3u : 2u);
+    const std::u16string& told = ui.boxes.back().text;
+    if (*c.written) {
+      EXPECT_TRUE(told.starts_with(u"棋譜(" + folder + c.written + u")を保存しましたが")) << Utf16ToUtf8(told);
+      EXPECT_TRUE(told.ends_with(u"棋譜は閉じずに、このまま開いておきます。")) << Utf16ToUtf8(told);
+    } else {
+      EXPECT_NE(told.find(u"保存エラー"), std::u16string::npos) << Utf16ToUtf8(told);
+    }
+    EXPECT_EQ(DumpRecord(g_Record), kept);
+    EXPECT_NE(g_Record.changeCount, 0);
+    EXPECT_TRUE(g_pMainFrame->windowTitle().contains(u" *"_s));
+    EXPECT_TRUE(g_pMainFrame->isVisible());
   }
 }
 
