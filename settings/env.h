@@ -65,6 +65,9 @@ void CutToCapacity(std::u16string& text, size_t capacity);
 // Whether a path setting can hold path whole (at most kEnvFilePathCapacity - 1
 // units). One that cannot is refused with EnvPathTooLongMessage, which names it.
 bool EnvPathFits(std::u16string_view path);
+// The same for a folder, counted with the separator it is held with
+// (NormalizeFolderPath).
+bool EnvFolderFits(std::u16string_view folder);
 // "パスが長過ぎます。(%s)"
 std::u16string EnvPathTooLongMessage(std::u16string_view path);
 

@@ -343,7 +343,7 @@ void CMailPage::DoDataExchange(DataExchange& dx) {
   dx.Text(format1, m_strFormat1, 1024);
   dx.Text(format2, m_strFormat2, 1024);
   dx.Radio(saveMode, m_nSaveMode);
-  dx.Path(path, m_strPath);
+  dx.Path(path, m_strPath, true);
   dx.Path(appendName, m_strAppendName);
 }
 
