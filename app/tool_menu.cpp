@@ -30,8 +30,6 @@ QString T(const char16_t* s) { return QString::fromUtf16(s); }
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 std::u16string U(const QString& s) { return s.toStdU16String(); }
 
-constexpr size_t kMaxToolText = 255;
-
 std::u16string ProgramFolderWithSlash() {
   std::u16string folder = g_szProgramFolder;
   if (!folder.empty() && folder.back() != u'/') folder += u'/';
@@ -184,8 +182,7 @@ void CToolMenuDlg::accept() {
     dx.Path(args_, m_szArgs[i]);
     return;
   }
-  for (std::u16string& menu : m_szMenu)
-    if (menu.size() > kMaxToolText) menu.resize(kMaxToolText);
+  for (std::u16string& menu : m_szMenu) CutToCapacity(menu, kEnvTextCapacity);
   QDialog::accept();
 }
 

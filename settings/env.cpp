@@ -191,7 +191,11 @@ int g_bNetMailAuto = 0;
 int g_nSettingsPage = 0;
 
 void CutToCapacity(std::u16string& text, size_t capacity) {
-  if (capacity > 0 && text.size() > capacity - 1) text.resize(capacity - 1);
+  if (capacity == 0 || text.size() <= capacity - 1) return;
+  size_t keep = capacity - 1;
+  // A character of two units is kept whole or left out, never halved.
+  if (keep > 0 && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;
+  text.resize(keep);
 }
 
 bool EnvPathFits(std::u16string_view path) { return path.size() < kEnvFilePathCapacity; }

@@ -59,7 +59,8 @@ constexpr size_t kEnvNameCapacity = 100;       // base name of the settings file
 constexpr int kToolEntryCount = 5;
 constexpr int kUserInfoCount = 5;
 
-// Cuts text to at most capacity - 1 units.
+// Cuts text to at most capacity - 1 units, never inside a character of two
+// units.
 void CutToCapacity(std::u16string& text, size_t capacity);
 
 // Whether a path setting can hold path whole (at most kEnvFilePathCapacity - 1

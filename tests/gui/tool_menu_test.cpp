@@ -1,6 +1,7 @@
 // The user's tools: arguments built without a shell from paths that hold
 // blanks, quotes and shell syntax, the codes, the failure message, and the
-// dialog's working copy, Cancel, programs held whole and menu texts cut at 255.
+// dialog's working copy, Cancel, programs held whole and menu texts cut at 255
+// (never inside a character).
 #include "app/tool_menu.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST_F(ToolMenuTest, DialogKeepsEditsAcrossEntriesAndProgramsWhole) {
     dlg.CommandEdit()->setText(QString::fromStdU16String(longProgram));
     dlg.EntryCombo()->setCurrentIndex(3);
     EXPECT_EQ(dlg.MenuEdit()->text().toStdU16String(), g_szToolMenu[3]);
-    dlg.MenuEdit()->setText(QString(300, u'm'));
+    dlg.MenuEdit()->setText(QString(254, u'm') + QString::fromStdU16String(u"𠮷") + QString(40, u'm'));
     dlg.EntryCombo()->setCurrentIndex(2);
     EXPECT_EQ(dlg.MenuEdit()->text(), "mine");
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
@@ -135,7 +136,7 @@ TEST_F(ToolMenuTest, DialogKeepsEditsAcrossEntriesAndProgramsWhole) {
   EditToolMenu();
   EXPECT_EQ(g_szToolMenu[2], u"mine");
   EXPECT_EQ(g_szToolCommand[2], longProgram);
-  EXPECT_EQ(g_szToolMenu[3], std::u16string(255, u'm'));
+  EXPECT_EQ(g_szToolMenu[3], std::u16string(254, u'm'));  // never half a character
 
   SetDialogScript([](QDialog& d) {
     auto& dlg = static_cast<CToolMenuDlg&>(d);

@@ -578,6 +578,16 @@ TEST_F(EnvTest, AFolderAtTheCapacityKeepsItsSeparatorOrIsPassedOver) {
   EXPECT_EQ(whole, tooLong + u"/");
 }
 
+// A text cut to its setting never keeps half of a character written with
+// two units: the character is left out whole.
+TEST_F(EnvTest, ATextCutAtItsCapacityKeepsNoHalfCharacter) {
+  const std::u16string kept(kEnvTextCapacity - 2, u'x');
+  Read(u"ツールメニュー1  : \"" + kept + u"𠮷\"\r\n");
+  EXPECT_EQ(g_szToolMenu[0], kept);
+  Read(u"ツールメニュー1  : \"" + kept + u"x𠮷\"\r\n");
+  EXPECT_EQ(g_szToolMenu[0], kept + u"x");
+}
+
 TEST_F(EnvTest, HandWrittenFile) {
   // LF line ends, no byte-order mark, comments, odd spacing, unknown keys and
   // values that are no numbers.
