@@ -207,7 +207,16 @@ bool EnvFolderFits(std::u16string_view folder) {
 }
 
 std::u16string EnvPathTooLongMessage(std::u16string_view path) {
-  return FormatU16(u"パスが長過ぎます。(%s)", std::u16string(path).c_str());
+  // Named by its start and its end: the whole path would fill any screen.
+  constexpr size_t kEnd = 40;
+  std::u16string named(path);
+  if (path.size() > 2 * kEnd + 1) {
+    size_t head = kEnd, tail = path.size() - kEnd;
+    if (path[head - 1] >= 0xD800 && path[head - 1] <= 0xDBFF) --head;  // never half a character
+    if (path[tail] >= 0xDC00 && path[tail] <= 0xDFFF) ++tail;
+    named = std::u16string(path.substr(0, head)) + u"…" + std::u16string(path.substr(tail));
+  }
+  return FormatU16(u"パスが長過ぎます。(%s)", named.c_str());
 }
 
 // ---------------------------------------------------------------------------

@@ -69,7 +69,7 @@ bool EnvPathFits(std::u16string_view path);
 // The same for a folder, counted with the separator it is held with
 // (NormalizeFolderPath).
 bool EnvFolderFits(std::u16string_view folder);
-// "パスが長過ぎます。(%s)"
+// "パスが長過ぎます。(%s)", the path named by its first and last 40 units.
 std::u16string EnvPathTooLongMessage(std::u16string_view path);
 
 // ---------------------------------------------------------------------------

@@ -221,6 +221,12 @@ TEST_F(PathSettingsTest, DeepPathsComeBackWholeAndTooLongOnesAreRefused) {
     ASSERT_FALSE(ui_.boxes.empty());
     EXPECT_EQ(ui_.boxes.back().text, EnvPathTooLongMessage(tooLong));
   }
+  // The box names the path by its start and its end, short enough to be
+  // read whole on any screen.
+  const std::u16string shown = EnvPathTooLongMessage(tooLong);
+  EXPECT_LT(shown.size(), 200u);
+  EXPECT_EQ(shown.rfind(u"パスが長過ぎます。(" + tooLong.substr(0, 20), 0), 0u);
+  EXPECT_TRUE(shown.ends_with(tooLong.substr(tooLong.size() - 20) + u")"));
 }
 
 // The mail folder is held with the separator it ends in: one that fits
