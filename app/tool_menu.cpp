@@ -30,8 +30,6 @@ QString T(const char16_t* s) { return QString::fromUtf16(s); }
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 std::u16string U(const QString& s) { return s.toStdU16String(); }
 
-constexpr size_t kMaxToolText = 255;
-
 std::u16string ProgramFolderWithSlash() {
   std::u16string folder = g_szProgramFolder;
   if (!folder.empty() && folder.back() != u'/') folder += u'/';
@@ -124,8 +122,19 @@ void CToolMenuDlg::showEvent(QShowEvent* event) {
 
 void CToolMenuDlg::FitFieldsToTexts() {
   // Each field as wide as the longest text it shows for any entry, within
-  // what the screen can hold.
-  const int most = screen() ? screen()->availableGeometry().width() * 2 / 3 : 800;
+  // what the screen leaves beside the labels, the button and the margins.
+  QLineEdit* fields[] = {menu_, command_, args_};
+  int column = 0;
+  for (QLineEdit* edit : fields) {
+    edit->setMinimumWidth(0);
+    column = std::max(column, edit->minimumSizeHint().width());
+  }
+  layout()->invalidate();
+  const int besides = layout()->totalMinimumSize().width() - column;
+  // The window's frame, once it has one, takes its part of the screen too.
+  const int frame = frameGeometry().width() - geometry().width();
+  const int room = (screen() ? screen()->availableGeometry().width() : 800) - frame;
+  const int most = std::max(column, room - besides);
   auto fit = [most](QLineEdit* edit, const std::u16string* texts) {
     int width = 0;
     for (int i = 0; i < kToolEntryCount; ++i) width = std::max(width, LineEditWidthFor(edit, Q(texts[i])));
@@ -173,8 +182,7 @@ void CToolMenuDlg::accept() {
     dx.Path(args_, m_szArgs[i]);
     return;
   }
-  for (std::u16string& menu : m_szMenu)
-    if (menu.size() > kMaxToolText) menu.resize(kMaxToolText);
+  for (std::u16string& menu : m_szMenu) CutToCapacity(menu, kEnvTextCapacity);
   QDialog::accept();
 }
 
@@ -206,12 +214,14 @@ int RunToolMenu(int entry) {
   // A tool that ends with an error this soon did not get going (a bad
   // argument, a missing library); how it ends later is its own affair.
   constexpr int kWatchMs = 5000;
-  if (StartWatchedProgram(path, arguments, kWatchMs, [failed, path](int status) {
-        Sounds().Beep();
-        ShowMessage(failed + ProgramEndText(path, status), kMbOk | kMbIconError);
-      }) == 0)
-    return 0;
+  const int error = StartWatchedProgram(path, arguments, kWatchMs, [failed, path](int status) {
+    Sounds().Beep();
+    ShowMessage(failed + ProgramEndText(path, status), kMbOk | kMbIconError);
+  });
+  if (error == 0) return 0;
   Sounds().Beep();
-  ShowMessage(failed, kMbOk | kMbIconError);
+  // Why, as every start of another program says it: not installed, no
+  // rights, too long.
+  ShowMessage(failed + u"\n" + OpenerFailureReason(path, error, 0), kMbOk | kMbIconError);
   return -1;
 }

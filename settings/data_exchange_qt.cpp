@@ -253,7 +253,7 @@ void DataExchange::Text(QWidget* control, std::u16string& value, int maxChars) {
   if (maxChars >= 0 && length > maxChars) Fail(control, DxMaxCharsMessage(maxChars));
 }
 
-void DataExchange::Path(QWidget* control, std::u16string& value) {
+void DataExchange::Path(QWidget* control, std::u16string& value, bool folder) {
   if (failed_) return;
   if (!save_) {
     SetControlText(control, QString::fromStdU16String(value));
@@ -262,7 +262,7 @@ void DataExchange::Path(QWidget* control, std::u16string& value) {
     return;
   }
   std::u16string text = ControlText(control).toStdU16String();
-  if (!EnvPathFits(text)) {
+  if (folder ? !EnvFolderFits(text) : !EnvPathFits(text)) {
     Fail(control, EnvPathTooLongMessage(text));
     return;
   }

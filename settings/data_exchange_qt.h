@@ -84,8 +84,9 @@ public:
   void Text(QWidget* control, std::u16string& value, int maxChars = -1);
   // Text of a QLineEdit that names a file or folder: taken whole however
   // long; one longer than a path setting holds is refused with a message
-  // naming it (EnvPathTooLongMessage), never cut.
-  void Path(QWidget* control, std::u16string& value);
+  // naming it (EnvPathTooLongMessage), never cut. A folder is counted with
+  // the separator it is held with (EnvFolderFits).
+  void Path(QWidget* control, std::u16string& value, bool folder = false);
   // Check box: 1 ticked, 0 not.
   void Check(QAbstractButton* box, int& value);
   // Radio group: the id of the checked button (ids count from 0), -1 none.

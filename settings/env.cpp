@@ -191,13 +191,32 @@ int g_bNetMailAuto = 0;
 int g_nSettingsPage = 0;
 
 void CutToCapacity(std::u16string& text, size_t capacity) {
-  if (capacity > 0 && text.size() > capacity - 1) text.resize(capacity - 1);
+  if (capacity == 0 || text.size() <= capacity - 1) return;
+  size_t keep = capacity - 1;
+  // A character of two units is kept whole or left out, never halved.
+  if (keep > 0 && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;
+  text.resize(keep);
 }
 
 bool EnvPathFits(std::u16string_view path) { return path.size() < kEnvFilePathCapacity; }
 
+bool EnvFolderFits(std::u16string_view folder) {
+  std::u16string held(folder);
+  NormalizeFolderPath(held);
+  return EnvPathFits(held);
+}
+
 std::u16string EnvPathTooLongMessage(std::u16string_view path) {
-  return FormatU16(u"パスが長過ぎます。(%s)", std::u16string(path).c_str());
+  // Named by its start and its end: the whole path would fill any screen.
+  constexpr size_t kEnd = 40;
+  std::u16string named(path);
+  if (path.size() > 2 * kEnd + 1) {
+    size_t head = kEnd, tail = path.size() - kEnd;
+    if (path[head - 1] >= 0xD800 && path[head - 1] <= 0xDBFF) --head;  // never half a character
+    if (path[tail] >= 0xDC00 && path[tail] <= 0xDFFF) ++tail;
+    named = std::u16string(path.substr(0, head)) + u"…" + std::u16string(path.substr(tail));
+  }
+  return FormatU16(u"パスが長過ぎます。(%s)", named.c_str());
 }
 
 // ---------------------------------------------------------------------------
@@ -267,6 +286,8 @@ struct EnvItem {
   // A path: a value longer than the capacity is not taken, as a cut path
   // names another file.
   bool isPath = false;
+  // A folder: held with its separator, and counted with it.
+  bool isFolder = false;
   std::u16string defText;
   // Fonts.
   EnvFont* font = nullptr;
@@ -334,6 +355,10 @@ public:
     Text(kind, key, blanks, p, kEnvFilePathCapacity, def, keepIfEmpty);
     items.back().isPath = true;
   }
+  void Folder(const char16_t* key, int blanks, std::u16string* p) {
+    Path(Kind::kQuoted, key, blanks, p, u"", true);
+    items.back().isFolder = true;
+  }
   void Bare(const char16_t* key, int blanks, std::u16string* p, size_t capacity, const char16_t* def) {
     Text(Kind::kBare, key, blanks, p, capacity, def);
   }
@@ -362,8 +387,8 @@ std::vector<EnvItem> BuildTable() {
   TableBuilder t;
 
   t.Section(u"# --- パス ---");
-  t.Path(Kind::kQuoted, u"棋譜パス", 9, &g_szRecordFolder, u"", true);
-  t.Path(Kind::kQuoted, u"通信パス", 9, &g_szCommFolder, u"", true);
+  t.Folder(u"棋譜パス", 9, &g_szRecordFolder);
+  t.Folder(u"通信パス", 9, &g_szCommFolder);
 
   t.Section(u"# --- 表示 ---");
   t.Numbers(u"ウィンドウ", 7,
@@ -805,7 +830,7 @@ void ReadText(const EnvItem& e, std::u16string_view line,
   }
   std::u16string value = *e.text;
   get(line, value, 0);
-  if (value.size() < e.capacity) *e.text = std::move(value);
+  if (e.isFolder ? EnvFolderFits(value) : EnvPathFits(value)) *e.text = std::move(value);
 }
 
 }  // namespace

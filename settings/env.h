@@ -59,13 +59,17 @@ constexpr size_t kEnvNameCapacity = 100;       // base name of the settings file
 constexpr int kToolEntryCount = 5;
 constexpr int kUserInfoCount = 5;
 
-// Cuts text to at most capacity - 1 units.
+// Cuts text to at most capacity - 1 units, never inside a character of two
+// units.
 void CutToCapacity(std::u16string& text, size_t capacity);
 
 // Whether a path setting can hold path whole (at most kEnvFilePathCapacity - 1
 // units). One that cannot is refused with EnvPathTooLongMessage, which names it.
 bool EnvPathFits(std::u16string_view path);
-// "パスが長過ぎます。(%s)"
+// The same for a folder, counted with the separator it is held with
+// (NormalizeFolderPath).
+bool EnvFolderFits(std::u16string_view folder);
+// "パスが長過ぎます。(%s)", the path named by its first and last 40 units.
 std::u16string EnvPathTooLongMessage(std::u16string_view path);
 
 // ---------------------------------------------------------------------------

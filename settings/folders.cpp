@@ -21,8 +21,10 @@ void NormalizeFolderPath(std::u16string& folder) {
     folder.clear();
     return;
   }
+  // Never cut back: a folder without its separator, joined with a file
+  // name, names another file. The settings refuse one that does not fit
+  // with it (EnvFolderFits).
   if (!folder.empty() && folder.back() != u'/') folder += u'/';
-  CutToCapacity(folder, kEnvFolderCapacity);
 }
 
 static std::string HomeFolder() {

@@ -14,7 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,11 +81,39 @@ QPlainTextEdit* MultiEdit(QWidget* parent, int lines, bool grows = false) {
   return e;
 }
 
-// A growing box at least as tall as the lines it was loaded with (up to
-// `most`; a longer text scrolls).
-void FitToLoadedLines(QPlainTextEdit* e, int most) {
-  const int lines = std::min(e->document()->blockCount(), most);
-  e->setMinimumHeight(std::max(e->minimumHeight(), HeightForLines(e, lines)));
+// Growing boxes at least as tall as the lines they were loaded with (up to
+// `most`; a longer text scrolls), but never so tall that their window goes
+// past the screen: what would, they give back, down to `usual` lines each.
+void FitToLoadedLines(std::initializer_list<QPlainTextEdit*> boxes, int usual, int most) {
+  if (boxes.size() == 0) return;
+  QWidget* window = (*boxes.begin())->window();
+  // What the window needs now: every size cached between the boxes and it
+  // is asked again.
+  auto needed = [&] {
+    for (QWidget* w = (*boxes.begin())->parentWidget(); w && w != window; w = w->parentWidget())
+      w->updateGeometry();
+    for (QWidget* w = *boxes.begin(); w; w = w == window ? nullptr : w->parentWidget())
+      if (w->layout()) w->layout()->invalidate();
+    // The frame with its title bar: before the window manager has framed the
+    // window, the style's title bar stands for it.
+    const int frame = std::max(window->frameGeometry().height() - window->geometry().height(),
+                               window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    return std::max(window->sizeHint().height(), window->minimumSizeHint().height()) + frame;
+  };
+  for (QPlainTextEdit* e : boxes) {
+    const int lines = std::min(e->document()->blockCount(), most);
+    e->setMinimumHeight(std::max(e->minimumHeight(), HeightForLines(e, lines)));
+  }
+  const QScreen* screen = window->screen();
+  if (!screen) return;
+  int over = needed() - screen->availableGeometry().height();
+  for (QPlainTextEdit* e : boxes) {
+    if (over <= 0) break;
+    const int give = std::min(over, std::max(0, e->minimumHeight() - HeightForLines(e, usual)));
+    e->setMinimumHeight(e->minimumHeight() - give);
+    over -= give;
+  }
+  needed();
 }
 
 // A label, the field, and an optional unit after it, in one row.
@@ -343,7 +373,7 @@ void CMailPage::DoDataExchange(DataExchange& dx) {
   dx.Text(format1, m_strFormat1, 1024);
   dx.Text(format2, m_strFormat2, 1024);
   dx.Radio(saveMode, m_nSaveMode);
-  dx.Path(path, m_strPath);
+  dx.Path(path, m_strPath, true);
   dx.Path(appendName, m_strAppendName);
 }
 
@@ -461,7 +491,7 @@ void CPrintPage::DoDataExchange(DataExchange& dx) {
 
 void CPrintPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  for (QPlainTextEdit* e : {boardHeader, recordHeader}) FitToLoadedLines(e, 10);
+  FitToLoadedLines({boardHeader, recordHeader}, 4, 10);
   blackChars->setEnabled(m_bNamesVertical != 0);
   whiteChars->setEnabled(m_bNamesVertical != 0);
 }

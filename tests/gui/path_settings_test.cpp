@@ -221,6 +221,30 @@ TEST_F(PathSettingsTest, DeepPathsComeBackWholeAndTooLongOnesAreRefused) {
     ASSERT_FALSE(ui_.boxes.empty());
     EXPECT_EQ(ui_.boxes.back().text, EnvPathTooLongMessage(tooLong));
   }
+  // The box names the path by its start and its end, short enough to be
+  // read whole on any screen.
+  const std::u16string shown = EnvPathTooLongMessage(tooLong);
+  EXPECT_LT(shown.size(), 200u);
+  EXPECT_EQ(shown.rfind(u"パスが長過ぎます。(" + tooLong.substr(0, 20), 0), 0u);
+  EXPECT_TRUE(shown.ends_with(tooLong.substr(tooLong.size() - 20) + u")"));
+}
+
+// The mail folder is held with the separator it ends in: one that fits
+// only without it is refused as too long, not kept to lose its separator
+// (or the folder) at the next start.
+TEST_F(PathSettingsTest, TheMailFolderIsHeldWithItsSeparator) {
+  const std::u16string fits = u"/" + std::u16string(kEnvFilePathCapacity - 3, u'f');
+  const std::u16string tooLong = fits + u"f";
+  auto enter = [](const std::u16string& folder) {
+    return OkThroughSheet<CMailPage>(3, [&](CMailPage& page) { page.path->setText(Q(folder)); });
+  };
+  ASSERT_TRUE(enter(fits));
+  Restart();
+  EXPECT_EQ(g_szCommFolder, fits + u"/");
+  EXPECT_FALSE(enter(tooLong));
+  EXPECT_EQ(g_szCommFolder, fits + u"/");
+  ASSERT_FALSE(ui_.boxes.empty());
+  EXPECT_EQ(ui_.boxes.back().text, EnvPathTooLongMessage(tooLong));
 }
 
 // The user's piece sheet in a deep folder is loaded when chosen and again

@@ -7,12 +7,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -20,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -238,6 +241,40 @@ TEST_F(ShownTextsTest, ToolbarButtonsShowAnIconOrAPlainLabel) {
   }
   EXPECT_GT(buttons, 0);
   f->ActionFor(kCmdFullScreen)->trigger();
+}
+
+// Template boxes sized to the lines they hold never take the settings sheet
+// past the screen: templates of many lines at a large font open the sheet no
+// taller than the screen, or than it is with the usual templates.
+TEST_F(ShownTextsTest, BoxesSizedToTheirLinesStayOnTheScreen) {
+  const QFont before = QApplication::font();
+  QFont large = before;
+  large.setPointSize(14);
+  QApplication::setFont(large);
+  auto sheetHeight = [](QRect& room) {
+    int height = 0;
+    SetSheetRunner([&](CProSheet& sheet) {
+      sheet.show();
+      sheet.SetActivePage(5);
+      QApplication::processEvents();
+      room = sheet.screen()->availableGeometry();
+      height = sheet.frameGeometry().height();
+      sheet.ClickCancel();
+      return sheet.result();
+    });
+    DoSettingsSheet(g_pView);
+    SetSheetRunner(nullptr);
+    return height;
+  };
+  QRect room;
+  const int usual = sheetHeight(room);
+  std::u16string many;
+  for (int i = 0; i < 12; ++i) many += u"印刷：%y %t%c";
+  g_szPrintBoardHeader = g_szPrintRecordHeader = many;
+  const int grown = sheetHeight(room);
+  QApplication::setFont(before);
+  ASSERT_FALSE(room.isEmpty());
+  EXPECT_LE(grown, std::max(usual, room.height())) << "usual " << usual;
 }
 
 }  // namespace

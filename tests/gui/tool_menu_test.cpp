@@ -1,16 +1,19 @@
 // The user's tools: arguments built without a shell from paths that hold
 // blanks, quotes and shell syntax, the codes, the failure message, and the
-// dialog's working copy, Cancel, programs held whole and menu texts cut at 255.
+// dialog's working copy, Cancel, programs held whole and menu texts cut at 255
+// (never inside a character).
 #include "app/tool_menu.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 
 #include "app/file_commands.h"
@@ -88,8 +91,29 @@ TEST_F(ToolMenuTest, CodesAndTheFailureMessage) {
   g_szToolArgs[0] = u"\"%K\"";
   EXPECT_EQ(RunToolMenu(0), -1);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, u"起動に失敗しました。(/nonexistent/editor \"/r/a.zrf\")");
+  EXPECT_EQ(ui.boxes[0].text,
+            u"起動に失敗しました。(/nonexistent/editor \"/r/a.zrf\")\n/nonexistent/editor がインストールされていません。");
   EXPECT_EQ(ui.boxes[0].flags & 0xF0, kMbIconError);
+}
+
+// The first entry as it comes (the desktop's terminal) on a system without
+// one, and as an old settings file has it (a Windows program): each fails
+// with a box that says why, and nothing else happens.
+TEST_F(ToolMenuTest, AMissingTerminalOrAWindowsProgramIsToldAsNotInstalled) {
+  g_szRecordFilePath = u"/r/a.zrf";
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(root));
+  EXPECT_EQ(RunToolMenu(0), -1);
+  qputenv("PATH", path);
+  ReadEnvBytes("ツールコマンド1  : \"C:\\Windows\\Notepad.exe\"\r\nツール引数1      : \"\\\"%K\\\"\"\r\n");
+  EXPECT_EQ(RunToolMenu(0), -1);
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[0].text,
+            u"起動に失敗しました。(x-terminal-emulator -e editor \"/r/a.zrf\")\n"
+            u"x-terminal-emulator がインストールされていません。");
+  EXPECT_EQ(ui.boxes[1].text,
+            u"起動に失敗しました。(C:\\Windows\\Notepad.exe \"/r/a.zrf\")\n"
+            u"C:\\Windows\\Notepad.exe がインストールされていません。");
 }
 
 TEST_F(ToolMenuTest, DialogKeepsEditsAcrossEntriesAndProgramsWhole) {
@@ -102,7 +126,7 @@ TEST_F(ToolMenuTest, DialogKeepsEditsAcrossEntriesAndProgramsWhole) {
     dlg.CommandEdit()->setText(QString::fromStdU16String(longProgram));
     dlg.EntryCombo()->setCurrentIndex(3);
     EXPECT_EQ(dlg.MenuEdit()->text().toStdU16String(), g_szToolMenu[3]);
-    dlg.MenuEdit()->setText(QString(300, u'm'));
+    dlg.MenuEdit()->setText(QString(254, u'm') + QString::fromStdU16String(u"𠮷") + QString(40, u'm'));
     dlg.EntryCombo()->setCurrentIndex(2);
     EXPECT_EQ(dlg.MenuEdit()->text(), "mine");
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
@@ -112,7 +136,7 @@ TEST_F(ToolMenuTest, DialogKeepsEditsAcrossEntriesAndProgramsWhole) {
   EditToolMenu();
   EXPECT_EQ(g_szToolMenu[2], u"mine");
   EXPECT_EQ(g_szToolCommand[2], longProgram);
-  EXPECT_EQ(g_szToolMenu[3], std::u16string(255, u'm'));
+  EXPECT_EQ(g_szToolMenu[3], std::u16string(254, u'm'));  // never half a character
 
   SetDialogScript([](QDialog& d) {
     auto& dlg = static_cast<CToolMenuDlg&>(d);
@@ -123,6 +147,29 @@ TEST_F(ToolMenuTest, DialogKeepsEditsAcrossEntriesAndProgramsWhole) {
   EditToolMenu();
   EXPECT_NE(g_szToolMenu[0], u"other");
   EXPECT_EQ(g_szToolMenu[2], u"mine");
+}
+
+// Fields sized to their texts never take the dialog past the screen, at any
+// font size: long programs and arguments at a large font.
+TEST_F(ToolMenuTest, FieldsSizedToTheirTextsStayOnTheScreen) {
+  const QFont before = QApplication::font();
+  QFont large = before;
+  large.setPointSize(20);
+  QApplication::setFont(large);
+  g_szToolCommand[1] = u"/" + std::u16string(2000, u'x');
+  g_szToolArgs[3] = std::u16string(2000, u'y');
+  QRect room, shown;
+  SetDialogScript([&](QDialog& d) {
+    d.show();
+    room = d.screen()->availableGeometry();
+    shown = d.frameGeometry();
+    d.reject();
+    return d.result();
+  });
+  EditToolMenu();
+  QApplication::setFont(before);
+  ASSERT_FALSE(room.isEmpty());
+  EXPECT_LE(shown.width(), room.width());
 }
 
 }  // namespace

@@ -559,6 +559,35 @@ TEST_F(EnvTest, FoldersOfOpenedFilesComeBackWhole) {
   EXPECT_EQ(g_szCommFolder, deep + u"mail/");
 }
 
+// A folder is held with the separator it ends in: one that fits only
+// without it is passed over whole, never kept with its separator cut off
+// (joined with a file name it would name another file).
+TEST_F(EnvTest, AFolderAtTheCapacityKeepsItsSeparatorOrIsPassedOver) {
+  const std::u16string fits = u"/" + std::u16string(kEnvFilePathCapacity - 3, u'f');
+  const std::u16string tooLong = fits + u"f";
+  for (std::u16string* folder : {&g_szRecordFolder, &g_szCommFolder}) {
+    const std::u16string key = folder == &g_szRecordFolder ? u"棋譜パス" : u"通信パス";
+    ResetEnvDefaults();
+    Read(key + u" : \"/kept/\"\r\n" + key + u" : \"" + tooLong + u"\"\r\n");
+    EXPECT_EQ(*folder, u"/kept/") << Utf16ToUtf8(key);
+    Read(key + u" : \"" + fits + u"\"\r\n");
+    EXPECT_EQ(*folder, fits + u"/") << Utf16ToUtf8(key);
+  }
+  std::u16string whole = tooLong;
+  NormalizeFolderPath(whole);
+  EXPECT_EQ(whole, tooLong + u"/");
+}
+
+// A text cut to its setting never keeps half of a character written with
+// two units: the character is left out whole.
+TEST_F(EnvTest, ATextCutAtItsCapacityKeepsNoHalfCharacter) {
+  const std::u16string kept(kEnvTextCapacity - 2, u'x');
+  Read(u"ツールメニュー1  : \"" + kept + u"𠮷\"\r\n");
+  EXPECT_EQ(g_szToolMenu[0], kept);
+  Read(u"ツールメニュー1  : \"" + kept + u"x𠮷\"\r\n");
+  EXPECT_EQ(g_szToolMenu[0], kept + u"x");
+}
+
 TEST_F(EnvTest, HandWrittenFile) {
   // LF line ends, no byte-order mark, comments, odd spacing, unknown keys and
   // values that are no numbers.
