@@ -12,6 +12,7 @@
 
 #include "app/narvo_app.h"
 #include "app/narvo_doc.h"
+#include "output/line_break.h"
 #include "output/print_record.h"
 #include "record/board.h"
 #include "record/datetime.h"
@@ -303,25 +304,46 @@ size_t FittingLength(const QFontMetrics& fm, const std::u16string& text, int wid
   return n;
 }
 
+// Where the line that begins at `from` ends when it is `room` wide: at the
+// last place within it where a line may break; with none there, before the
+// text when the line holds something already (at), else after as many whole
+// characters as fit, and at least one.
+qsizetype LineEnd(const QFontMetrics& fm, const QString& text, qsizetype from, int room, bool lineStarted) {
+  const qsizetype fits =
+      from + qsizetype(FittingLength(fm, text.sliced(from).toStdU16String(), std::max(0, room)));
+  if (fits >= text.size()) return fits;
+  for (qsizetype at = fits; at > from; --at)
+    if (MayBreakLine(text, at)) return at;
+  if (lineStarted) return from;
+  qsizetype at = fits;
+  while (at > from + 1 && !StartsCharacter(text, at)) --at;
+  while (at < text.size() && !StartsCharacter(text, at)) ++at;
+  return at;
+}
+
 void DrawPrintText(Page& pg, const std::u16string& text) {
   if (text.empty()) return;
-  std::u16string shown = PrintMarks(text);
-  int width = TextWidth(pg.font, shown);
-  // A line longer than the page goes on at the left edge of the next line.
+  const QString shown = Q(PrintMarks(text));
+  const QFontMetrics fm(pg.font);
+  qsizetype from = 0;
+  int width = fm.horizontalAdvance(shown);
+  // A line longer than the page goes on at the left edge of the next line,
+  // broken where a line of Japanese text may break; the blanks at the
+  // break are not drawn.
   while (pg.x + width > pg.right) {
     if (!RoomFor(pg, pg.m.L)) return;
-    const QFontMetrics fm(pg.font);
-    const int room = pg.right - pg.x;
-    size_t fits = FittingLength(fm, shown, room);
-    if (fits >= shown.size()) break;
-    if (pg.x > pg.m.X && fm.horizontalAdvance(QString::fromUtf16(shown.data(), 1)) > room) fits = 0;
-    if (fits > 0) DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown.substr(0, fits));
-    shown.erase(0, fits);
+    const qsizetype end = LineEnd(fm, shown, from, pg.right - pg.x, pg.x > pg.m.X);
+    if (end >= shown.size()) break;
+    qsizetype cut = end;
+    while (cut > from && (shown[cut - 1] == u' ' || shown[cut - 1] == QChar(0x3000))) --cut;
+    if (cut > from) DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown.sliced(from, cut - from).toStdU16String());
+    from = end;
+    while (from < shown.size() && (shown[from] == u' ' || shown[from] == QChar(0x3000))) ++from;
     LineBreak(pg);
-    width = TextWidth(pg.font, shown);
+    width = fm.horizontalAdvance(shown.sliced(from));
   }
-  if (shown.empty() || !RoomFor(pg, pg.m.L)) return;
-  DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown);
+  if (from >= shown.size() || !RoomFor(pg, pg.m.L)) return;
+  DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown.sliced(from).toStdU16String());
   pg.x += width;
 }
 

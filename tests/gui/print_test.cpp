@@ -90,6 +90,8 @@ public:
   std::vector<int> pagesDone;
   int dialogs = 0;
   bool stopEnabled = false;
+  QPageSize paper{QPageSize::A4};
+  QPageLayout::Orientation orientation = QPageLayout::Portrait;
 
   int RunPrintDialog(QPrinter& printer, QWidget*) override {
     ++dialogs;
@@ -122,7 +124,8 @@ private:
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setResolution(resolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageSize(paper);
+    printer.setPageOrientation(orientation);
     printer.setFullPage(true);
     printer.setCopyCount(copies);
     printer.setCollateCopies(collate);
@@ -974,6 +977,49 @@ TEST_F(PrintTest, RecordPrintKeepsItsColumns) {
       EXPECT_GE(l.height, headerHeight * 0.79) << i;
     }
   }
+}
+
+// ---- Where a wrapped line breaks ---------------------------------------------------
+
+// A comment too long for a line wraps, in the position print and the record
+// print, on paper and in the preview, only where Japanese text may break: no
+// line begins with a closing mark, a half-width figure such as 37/59 stays
+// whole, and no character is split from its combining mark or its other half.
+// A word longer than the line is cut between characters.
+TEST_F(PrintTest, WrappedLinesBreakWhereJapaneseTextMay) {
+  Load("long_moves.zr2u");
+  std::u16string comment;
+  for (int k = 0; k < 12; ++k) comment += u"ここで先手は２八飛と引いて（ａｂ）、37/59の形。後手も応じた😀";
+  comment += u"\nhttps://example.com/" + std::u16string(150, u'a') + u"\n";
+  for (int k = 0; k < 40; ++k) comment += u"か\u3099き\u3099e\u0301";
+  ASSERT_EQ(AppendComment(g_Record, 3, comment), 0);
+  GotoMoveNumberOnLine(3);
+  const QString preview = dir.path() + "/preview.pdf";
+  for (int kind : {0, 1})
+    for (bool inPreview : {false, true}) {
+      const std::string what = std::string(kind ? "record" : "position") + (inPreview ? " preview" : "");
+      g_nPrintKind = kind;
+      QString pdf = port.file;
+      if (inPreview) {
+        pdf = preview;
+        PrintPreviewToPdf(preview);
+      } else {
+        ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+      }
+      int figures = 0, marked = 0, as = 0;
+      for (QString line : RunTool("pdftotext", {"-layout", "-l", "1", pdf, "-"}).split(u'\n')) {
+        line.remove(u' ');
+        if (line.isEmpty()) continue;
+        EXPECT_FALSE(QString::fromUtf16(u"、。）」").contains(line[0]) || line[0].isMark())
+            << what << ": " << line.toStdString();
+        figures += int(line.count(u"37/59"_s));
+        marked += int(line.count(QString::fromUtf16(u"か\u3099"))) + int(line.count(u"が"_s));
+        as += int(line.count(u'a'));
+      }
+      EXPECT_EQ(figures, 12) << what;
+      EXPECT_EQ(marked, 40) << what;
+      EXPECT_EQ(as, 150 + 1) << what;  // the long word and example.com
+    }
 }
 
 // ---- The job -----------------------------------------------------------------------
