@@ -766,6 +766,15 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
   pg.right = width - 5 * pg.m.mm;
   pg.bottom = pg.m.T0 + height - g_nPrintTopMarginMm * pg.m.mm;
   pg.nextPage = nextPage;
+  // A top margin past the middle of the paper leaves the bottom one no
+  // room: the page then runs to the paper's foot. Where the margins leave
+  // not a line's room down or a character's across, nothing more is on the
+  // paper: the print is the one page, its lines unbroken, as before.
+  if (pg.bottom - pg.top < pg.m.L) pg.bottom = pg.m.T0 + height;
+  if (pg.bottom - pg.top < pg.m.L || pg.right - pg.m.X < pg.m.h) {
+    pg.right = INT_MAX;
+    pg.nextPage = nullptr;
+  }
   p.setBackgroundMode(Qt::TransparentMode);
   p.setPen(Qt::black);
   p.setBrush(Qt::NoBrush);

@@ -1022,6 +1022,47 @@ TEST_F(PrintTest, WrappedLinesBreakWhereJapaneseTextMay) {
     }
 }
 
+// Margins that leave little of the paper: a top margin past the middle of
+// the paper, which leaves the bottom one no room, lets each page run to the
+// paper's foot; margins that leave not a line's room down or a character's
+// across print the one page, not a page for every line or character.
+TEST_F(PrintTest, LargeMarginsPrintFullPagesOrOne) {
+  Load("long_moves.zr2u");
+  struct Case {
+    const char* name;
+    int kind, left, top;
+    int pages;  // 0: as many as needed, each but the last full
+  } cases[] = {
+      {"record, top 150", 1, 10, 150, 0}, {"position, top 150", 0, 10, 150, 1},
+      {"record, top 1000", 1, 10, 1000, 1}, {"record, left 1000", 1, 1000, 10, 1},
+  };
+  for (const Case& c : cases) {
+    g_nPrintKind = c.kind;
+    g_nPrintLeftMarginMm = c.left;
+    g_nPrintTopMarginMm = c.top;
+    ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+    const int pages = PdfPages(port.file);
+    if (c.pages) {
+      EXPECT_EQ(pages, c.pages) << c.name;
+      continue;
+    }
+    EXPECT_GT(pages, 1) << c.name;
+    // The lines of a full page, from 150 mm down to the paper's foot.
+    const double pt = 72 / 25.4;
+    for (int page = 1; page < pages; ++page) {
+      QSet<int> tops;
+      double lowest = 0;
+      for (const PdfWord& w : PdfWords(port.file, page)) {
+        tops.insert(int(w.box.top()));
+        lowest = std::max(lowest, w.box.bottom());
+      }
+      EXPECT_GE(tops.size(), 10) << c.name << " page " << page;
+      EXPECT_GT(lowest, 250 * pt) << c.name << " page " << page;
+      EXPECT_LE(lowest, 297 * pt) << c.name << " page " << page;
+    }
+  }
+}
+
 // ---- The job -----------------------------------------------------------------------
 
 TEST_F(PrintTest, CopiesArePrintedWhateverTheCollation) {
