@@ -659,14 +659,24 @@ RecordColumns FitRecordColumns(const Page& pg) {
   const int smallest = std::max(1, (full * 4 + 4) / 5);
   RecordColumns c;
   c.font = pg.font;
+  // The widest move and the half-width unit at each size, measured once
+  // whatever the count of columns tried.
+  std::vector<std::pair<int, int>> measured(size_t(std::max(0, full - smallest + 1)), {-1, 0});
+  auto measure = [&](int px) {
+    std::pair<int, int>& m = measured[size_t(full - px)];
+    if (m.first < 0) {
+      QFont font = pg.font;
+      font.setPixelSize(px);
+      const QFontMetrics fm(font);
+      m.first = 0;
+      for (const QString& t : texts) m.first = std::max(m.first, fm.horizontalAdvance(t));
+      m.second = std::max(1, fm.horizontalAdvance(QChar(u'\u3000')) / 2);
+    }
+    return m;
+  };
   // The pitch for n columns in a font of px pixels; 0 when they do not fit.
   auto pitchFor = [&](int n, int px) {
-    QFont font = pg.font;
-    font.setPixelSize(px);
-    const QFontMetrics fm(font);
-    int widest = 0;
-    for (const QString& t : texts) widest = std::max(widest, fm.horizontalAdvance(t));
-    const int unit = std::max(1, fm.horizontalAdvance(QChar(u'\u3000')) / 2);
+    const auto [widest, unit] = measure(px);
     const int least = widest + unit;
     const int pitch = std::max(least, 12 * unit);
     if (room == INT_MAX || int64_t(n - 1) * pitch + widest <= room) return pitch;
