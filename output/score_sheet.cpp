@@ -224,7 +224,6 @@ FittedText FitText(const Sheet& sh, const QString& text, QRect box, double point
     const QString mark = row == rows ? QString::fromUtf16(u"…") : QString();
     qsizetype n = rest.size();
     while (n > 1 && fm.horizontalAdvance(rest.left(n) + mark) > box.width()) --n;
-    while (n > 1 && !StartsCharacter(rest, n)) --n;
     for (qsizetype k = std::min(n, rest.size() - 1); k > n / 2; --k)
       if (MayBreakLine(rest, k)) {
         n = k;
