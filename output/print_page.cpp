@@ -514,20 +514,22 @@ HandGroups SplitHandColumns(const HandGroups& groups, size_t perColumn) {
   return columns;
 }
 
-// A row wider than width goes on in rows below it: a name written across
-// stays whole beside the board.
+// A row wider than width goes on in rows below it, broken as a line of
+// text is: a name written across stays whole beside the board.
 HandGroups WrapHandRows(const HandGroups& groups, const QFontMetrics& fm, int width) {
   HandGroups wrapped;
   for (const std::vector<std::u16string>& group : groups) {
     std::vector<std::u16string>& rows = wrapped.emplace_back();
-    for (std::u16string row : group) {
-      while (fm.horizontalAdvance(Q(row)) > width) {
-        const size_t fits = FittingLength(fm, row, width);
-        if (fits >= row.size()) break;
-        rows.push_back(row.substr(0, fits));
-        row.erase(0, fits);
+    for (const std::u16string& row : group) {
+      const QString text = Q(row);
+      qsizetype from = 0;
+      while (fm.horizontalAdvance(text.sliced(from)) > width) {
+        const qsizetype end = LineEnd(fm, text, from, width, false);
+        if (end >= text.size()) break;
+        rows.push_back(text.sliced(from, end - from).toStdU16String());
+        from = end;
       }
-      rows.push_back(std::move(row));
+      rows.push_back(text.sliced(from).toStdU16String());
     }
   }
   return wrapped;

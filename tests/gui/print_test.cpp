@@ -673,6 +673,8 @@ TEST_F(PrintTest, NamesAcrossStayBetweenTheMarginAndTheBoard) {
   const std::u16string fifty =
       u"寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末食う寝る処に住む処藪ら柑子の藪柑子パイポパイ";
   ASSERT_EQ(fifty.size(), 50u);
+  std::u16string closing;
+  for (int k = 0; k < 10; ++k) closing += u"王、（竜）";
   struct Case {
     int chars;  // 印刷先手名字数 and 印刷後手名字数
     std::u16string first, second, secondShort;
@@ -683,6 +685,9 @@ TEST_F(PrintTest, NamesAcrossStayBetweenTheMarginAndTheBoard) {
       {50, fifty, fifty, u"", false},
       {50, fifty, fifty, u"", true},
       {3, u"羽生善治", u"大山康晴", u"長い省略名八文字", false},
+      // Wrapped only where Japanese text may break.
+      {50, closing, closing, u"", false},
+      {50, closing, closing, u"", true},
   };
   g_bPrintNamesVertical = 0;
   g_szPrintBoardHeader = u"%d";
@@ -707,6 +712,9 @@ TEST_F(PrintTest, NamesAcrossStayBetweenTheMarginAndTheBoard) {
     for (const PdfWord& w : words) {
       if (w.box.right() <= m.C * pt) left += w.text;
       else if (w.box.left() >= (m.C + 10 * m.s - 3) * pt) right += w.text;
+      else continue;
+      EXPECT_FALSE(QString::fromUtf16(u"、。）」").contains(w.text[0])) << what << ": " << w.text.toStdString();
+      EXPECT_FALSE(w.text.endsWith(u'（')) << what << ": " << w.text.toStdString();
     }
     auto column = [&](bool first) {
       const std::u16string name = first ? c.first.substr(0, size_t(c.chars))
