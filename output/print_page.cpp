@@ -290,15 +290,16 @@ void LineBreak(Page& pg) {
   pg.x = pg.m.X;
 }
 
-// How much of text fits in width from its start: at least one character, and
-// never half of a surrogate pair.
-size_t FittingLength(const QFontMetrics& fm, const std::u16string& text, int width) {
-  size_t n = 0;
+// Where the part of text from `from` that fits in width ends: at least one
+// character on, and never inside a surrogate pair. Measured character by
+// character, so a long text costs no more than the part that fits.
+qsizetype FittingEnd(const QFontMetrics& fm, const QString& text, qsizetype from, int width) {
+  qsizetype n = from;
   int used = 0;
   while (n < text.size()) {
-    const size_t step = (text[n] >= 0xD800 && text[n] <= 0xDBFF && n + 1 < text.size()) ? 2 : 1;
-    used += fm.horizontalAdvance(QString::fromUtf16(text.data() + n, qsizetype(step)));
-    if (used > width && n > 0) break;
+    const qsizetype step = text[n].isHighSurrogate() && n + 1 < text.size() ? 2 : 1;
+    used += fm.horizontalAdvance(text.sliced(n, step));
+    if (used > width && n > from) break;
     n += step;
   }
   return n;
@@ -309,8 +310,7 @@ size_t FittingLength(const QFontMetrics& fm, const std::u16string& text, int wid
 // text when the line holds something already (at), else after as many whole
 // characters as fit, and at least one.
 qsizetype LineEnd(const QFontMetrics& fm, const QString& text, qsizetype from, int room, bool lineStarted) {
-  const qsizetype fits =
-      from + qsizetype(FittingLength(fm, text.sliced(from).toStdU16String(), std::max(0, room)));
+  const qsizetype fits = FittingEnd(fm, text, from, std::max(0, room));
   if (fits >= text.size()) return fits;
   for (qsizetype at = fits; at > from; --at)
     if (MayBreakLine(text, at)) return at;
@@ -325,8 +325,12 @@ void DrawPrintText(Page& pg, const std::u16string& text) {
   if (text.empty()) return;
   const QString shown = Q(PrintMarks(text));
   const QFontMetrics fm(pg.font);
+  // The width of what is left, measured whole only where it may fit on a
+  // line, so that a long comment costs its length and not its length times
+  // its lines.
+  constexpr int kWider = INT_MAX / 2;
   qsizetype from = 0;
-  int width = fm.horizontalAdvance(shown);
+  int width = shown.size() <= 256 ? fm.horizontalAdvance(shown) : kWider;
   // A line longer than the page goes on at the left edge of the next line,
   // broken where a line of Japanese text may break; the blanks at the
   // break are not drawn.
@@ -337,12 +341,14 @@ void DrawPrintText(Page& pg, const std::u16string& text) {
     qsizetype cut = end;
     while (cut > from && (shown[cut - 1] == u' ' || shown[cut - 1] == QChar(0x3000))) --cut;
     if (cut > from) DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown.sliced(from, cut - from).toStdU16String());
+    const qsizetype drawn = end - from;
     from = end;
     while (from < shown.size() && (shown[from] == u' ' || shown[from] == QChar(0x3000))) ++from;
     LineBreak(pg);
-    width = fm.horizontalAdvance(shown.sliced(from));
+    width = shown.size() - from <= 2 * drawn + 8 ? fm.horizontalAdvance(shown.sliced(from)) : kWider;
   }
   if (from >= shown.size() || !RoomFor(pg, pg.m.L)) return;
+  if (width >= kWider) width = fm.horizontalAdvance(shown.sliced(from));
   DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown.sliced(from).toStdU16String());
   pg.x += width;
 }
