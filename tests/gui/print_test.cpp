@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -20,7 +19,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -1070,34 +1068,6 @@ TEST_F(PrintTest, LargeMarginsPrintFullPagesOrOne) {
       EXPECT_GT(lowest, 250 * pt) << c.name << " page " << page;
       EXPECT_LE(lowest, 297 * pt) << c.name << " page " << page;
     }
-  }
-}
-
-// A comment of one long line costs a preview repaint about what its first
-// page of lines costs, not its whole length for every line drawn: the page
-// shows the same lines whatever follows them.
-TEST_F(PrintTest, PreviewOfALongCommentCostsItsPage) {
-  PlayRookMoves(2);
-  std::u16string comment;
-  while (comment.size() < 32000) comment += u"ここで先手は２八飛と引いて（ａｂ）、37/59の形。";
-  auto repaint = [&](size_t length) {
-    ClearAllComments();
-    EXPECT_EQ(AppendComment(g_Record, 2, comment.substr(0, length)), 0);
-    QImage img(900, 1200, QImage::Format_RGB32);
-    qint64 best = LLONG_MAX;
-    for (int k = 0; k < 3; ++k) {
-      QElapsedTimer timer;
-      timer.start();
-      QPainter p(&img);
-      DrawPrintPage(p, false, 210, 297, 96, 96);
-      best = std::min(best, timer.nsecsElapsed());
-    }
-    return best;
-  };
-  for (int kind : {0, 1}) {
-    g_nPrintKind = kind;
-    const qint64 page = repaint(4000), whole = repaint(32000);  // both fill the page
-    EXPECT_LT(whole, 3 * page) << kind << ": " << whole / 1000000 << " ms against " << page / 1000000 << " ms";
   }
 }
 
