@@ -88,15 +88,19 @@ std::u16string PrintMarks(std::u16string text) {
 }
 
 std::u16string ShortenPrintName(std::u16string_view name, int n) {
-  std::u16string out;
+  const QString text = Q(name);
+  qsizetype end = 0;
   int width = 0;
-  for (char16_t c : name) {
+  while (end < text.size()) {
+    const char16_t c = text[end].unicode();
     if (c == u' ' || c == u'\u3000') break;
-    out += c;
+    ++end;
     width += CharWidth(c);
     if (width >= 2 * n) break;
   }
-  return out;
+  // The character reached stays whole: a surrogate pair, its combining marks.
+  while (end < text.size() && !StartsCharacter(text, end)) ++end;
+  return text.first(end).toStdU16String();
 }
 
 namespace {
@@ -483,8 +487,13 @@ HandGroups HandColumn(int side, bool problemForm) {
     std::u16string player = PrintPlayerName(first);
     std::u16string mark = PrintMarks(first ? u"▲" : u"△");
     if (g_bPrintNamesVertical) {
+      // One character a row, with its marks or its other half.
       name.push_back(mark);
-      for (char16_t c : player) name.emplace_back(1, c);
+      const QString text = Q(player);
+      for (qsizetype k = 0; k < text.size(); ++k) {
+        if (k == 0 || StartsCharacter(text, k)) name.emplace_back();
+        name.back() += text[k].unicode();
+      }
     } else {
       name.push_back(mark + player);
     }

@@ -379,6 +379,9 @@ TEST_F(PrintTest, MarksAndShortNames) {
   EXPECT_EQ(ShortenPrintName(u"abc def", 3), u"abc");
   EXPECT_EQ(ShortenPrintName(u"大山康晴名人", 3), u"大山康");
   EXPECT_EQ(ShortenPrintName(u"abcdefgh", 3), u"abcdef");
+  // Never within a character: a surrogate pair, a letter and its mark.
+  EXPECT_EQ(ShortenPrintName(u"😀😀😀", 3), u"😀😀");
+  EXPECT_EQ(ShortenPrintName(u"かかか\u3099か", 3), u"かかか\u3099");
 }
 
 TEST_F(PrintTest, HandRowsCountNamesPiecesAndCounts) {
@@ -392,6 +395,10 @@ TEST_F(PrintTest, HandRowsCountNamesPiecesAndCounts) {
   EXPECT_EQ(CountHandRows(kGote), 2 + 2);
   g_Record.header.author = u"作者";
   EXPECT_EQ(CountHandRows(kSente), 3 + 2 + 1 + 3);  // 持駒 instead of the name
+  // A name written down has a row for each character, whatever its units.
+  g_Record.header.secondPlayer = u"か\u3099😀";
+  g_bPrintNamesVertical = 1;
+  EXPECT_EQ(CountHandRows(kGote), 3 + 1 + 2);  // mark, が, 😀; free row; なし
 }
 
 // ---- The page on paper ------------------------------------------------------------
