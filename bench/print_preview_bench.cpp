@@ -90,6 +90,36 @@ void BM_RecordPreviewRepaint(benchmark::State& state) {
     DrawPrintPage(p, false, 210, 297, 96, 96);
   }
 }
+// A repaint of the preview page whose comment is one line of 4000 and of
+// 32000 characters (argument; the print kind 0 the position, 1 the record):
+// both fill the page with the same lines, and are to cost the same.
+void BM_LongCommentPreview(benchmark::State& state) {
+  ResetEnvDefaults();
+  InitSquareTables();
+  InstallMoveNotation();
+  InitRecordPool(g_Record, 100);
+  SetInitialBoard(g_Board);
+  SetInitialBoard(g_StartBoard);
+  Play(Key(77, 76));
+  std::u16string comment;
+  while (comment.size() < size_t(state.range(0))) comment += u"ここで先手は２八飛と引いて（ａｂ）、37/59の形。";
+  AppendComment(g_Record, 1, comment.substr(0, size_t(state.range(0))));
+  g_nPrintKind = int(state.range(1));
+  QImage image(900, 1200, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&image);
+    image.fill(Qt::gray);
+    DrawPrintPage(p, false, 210, 297, 96, 96);
+  }
+}
+BENCHMARK(BM_LongCommentPreview)
+    ->Args({4000, 0})
+    ->Args({32000, 0})
+    ->Args({4000, 1})
+    ->Args({32000, 1})
+    ->ArgNames({"chars", "kind"})
+    ->Unit(benchmark::kMillisecond);
+
 // A main line of rook moves to and fro, shown from its start.
 void BuildMainLine(int moves) {
   ResetEnvDefaults();

@@ -12,6 +12,7 @@
 
 #include "app/narvo_app.h"
 #include "app/narvo_doc.h"
+#include "output/line_break.h"
 #include "output/print_record.h"
 #include "record/board.h"
 #include "record/datetime.h"
@@ -87,15 +88,19 @@ std::u16string PrintMarks(std::u16string text) {
 }
 
 std::u16string ShortenPrintName(std::u16string_view name, int n) {
-  std::u16string out;
+  const QString text = Q(name);
+  qsizetype end = 0;
   int width = 0;
-  for (char16_t c : name) {
+  while (end < text.size()) {
+    const char16_t c = text[end].unicode();
     if (c == u' ' || c == u'\u3000') break;
-    out += c;
+    ++end;
     width += CharWidth(c);
     if (width >= 2 * n) break;
   }
-  return out;
+  // The character reached stays whole: a surrogate pair, its combining marks.
+  while (end < text.size() && !StartsCharacter(text, end)) ++end;
+  return text.first(end).toStdU16String();
 }
 
 namespace {
@@ -289,39 +294,66 @@ void LineBreak(Page& pg) {
   pg.x = pg.m.X;
 }
 
-// How much of text fits in width from its start: at least one character, and
-// never half of a surrogate pair.
-size_t FittingLength(const QFontMetrics& fm, const std::u16string& text, int width) {
-  size_t n = 0;
+// Where the part of text from `from` that fits in width ends: at least one
+// character on, and never inside a surrogate pair. Measured character by
+// character, so a long text costs no more than the part that fits.
+qsizetype FittingEnd(const QFontMetrics& fm, const QString& text, qsizetype from, int width) {
+  qsizetype n = from;
   int used = 0;
   while (n < text.size()) {
-    const size_t step = (text[n] >= 0xD800 && text[n] <= 0xDBFF && n + 1 < text.size()) ? 2 : 1;
-    used += fm.horizontalAdvance(QString::fromUtf16(text.data() + n, qsizetype(step)));
-    if (used > width && n > 0) break;
+    const qsizetype step = text[n].isHighSurrogate() && n + 1 < text.size() ? 2 : 1;
+    used += fm.horizontalAdvance(text.sliced(n, step));
+    if (used > width && n > from) break;
     n += step;
   }
   return n;
 }
 
+// Where the line that begins at `from` ends when it is `room` wide: at the
+// last place within it where a line may break; with none there, before the
+// text when the line holds something already (at), else after as many whole
+// characters as fit, and at least one.
+qsizetype LineEnd(const QFontMetrics& fm, const QString& text, qsizetype from, int room, bool lineStarted) {
+  const qsizetype fits = FittingEnd(fm, text, from, std::max(0, room));
+  if (fits >= text.size()) return fits;
+  for (qsizetype at = fits; at > from; --at)
+    if (MayBreakLine(text, at)) return at;
+  if (lineStarted) return from;
+  qsizetype at = fits;
+  while (at > from + 1 && !StartsCharacter(text, at)) --at;
+  while (at < text.size() && !StartsCharacter(text, at)) ++at;
+  return at;
+}
+
 void DrawPrintText(Page& pg, const std::u16string& text) {
   if (text.empty()) return;
-  std::u16string shown = PrintMarks(text);
-  int width = TextWidth(pg.font, shown);
-  // A line longer than the page goes on at the left edge of the next line.
+  const QString shown = Q(PrintMarks(text));
+  const QFontMetrics fm(pg.font);
+  // The width of what is left, measured whole only where it may fit on a
+  // line, so that a long comment costs its length and not its length times
+  // its lines.
+  constexpr int kWider = INT_MAX / 2;
+  qsizetype from = 0;
+  int width = shown.size() <= 256 ? fm.horizontalAdvance(shown) : kWider;
+  // A line longer than the page goes on at the left edge of the next line,
+  // broken where a line of Japanese text may break; the blanks at the
+  // break are not drawn.
   while (pg.x + width > pg.right) {
     if (!RoomFor(pg, pg.m.L)) return;
-    const QFontMetrics fm(pg.font);
-    const int room = pg.right - pg.x;
-    size_t fits = FittingLength(fm, shown, room);
-    if (fits >= shown.size()) break;
-    if (pg.x > pg.m.X && fm.horizontalAdvance(QString::fromUtf16(shown.data(), 1)) > room) fits = 0;
-    if (fits > 0) DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown.substr(0, fits));
-    shown.erase(0, fits);
+    const qsizetype end = LineEnd(fm, shown, from, pg.right - pg.x, pg.x > pg.m.X);
+    if (end >= shown.size()) break;
+    qsizetype cut = end;
+    while (cut > from && (shown[cut - 1] == u' ' || shown[cut - 1] == QChar(0x3000))) --cut;
+    if (cut > from) DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown.sliced(from, cut - from).toStdU16String());
+    const qsizetype drawn = end - from;
+    from = end;
+    while (from < shown.size() && (shown[from] == u' ' || shown[from] == QChar(0x3000))) ++from;
     LineBreak(pg);
-    width = TextWidth(pg.font, shown);
+    width = shown.size() - from <= 2 * drawn + 8 ? fm.horizontalAdvance(shown.sliced(from)) : kWider;
   }
-  if (shown.empty() || !RoomFor(pg, pg.m.L)) return;
-  DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown);
+  if (from >= shown.size() || !RoomFor(pg, pg.m.L)) return;
+  if (width >= kWider) width = fm.horizontalAdvance(shown.sliced(from));
+  DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown.sliced(from).toStdU16String());
   pg.x += width;
 }
 
@@ -455,8 +487,13 @@ HandGroups HandColumn(int side, bool problemForm) {
     std::u16string player = PrintPlayerName(first);
     std::u16string mark = PrintMarks(first ? u"▲" : u"△");
     if (g_bPrintNamesVertical) {
+      // One character a row, with its marks or its other half.
       name.push_back(mark);
-      for (char16_t c : player) name.emplace_back(1, c);
+      const QString text = Q(player);
+      for (qsizetype k = 0; k < text.size(); ++k) {
+        if (k == 0 || StartsCharacter(text, k)) name.emplace_back();
+        name.back() += text[k].unicode();
+      }
     } else {
       name.push_back(mark + player);
     }
@@ -492,20 +529,22 @@ HandGroups SplitHandColumns(const HandGroups& groups, size_t perColumn) {
   return columns;
 }
 
-// A row wider than width goes on in rows below it: a name written across
-// stays whole beside the board.
+// A row wider than width goes on in rows below it, broken as a line of
+// text is: a name written across stays whole beside the board.
 HandGroups WrapHandRows(const HandGroups& groups, const QFontMetrics& fm, int width) {
   HandGroups wrapped;
   for (const std::vector<std::u16string>& group : groups) {
     std::vector<std::u16string>& rows = wrapped.emplace_back();
-    for (std::u16string row : group) {
-      while (fm.horizontalAdvance(Q(row)) > width) {
-        const size_t fits = FittingLength(fm, row, width);
-        if (fits >= row.size()) break;
-        rows.push_back(row.substr(0, fits));
-        row.erase(0, fits);
+    for (const std::u16string& row : group) {
+      const QString text = Q(row);
+      qsizetype from = 0;
+      while (fm.horizontalAdvance(text.sliced(from)) > width) {
+        const qsizetype end = LineEnd(fm, text, from, width, false);
+        if (end >= text.size()) break;
+        rows.push_back(text.sliced(from, end - from).toStdU16String());
+        from = end;
       }
-      rows.push_back(std::move(row));
+      rows.push_back(text.sliced(from).toStdU16String());
     }
   }
   return wrapped;
@@ -637,14 +676,24 @@ RecordColumns FitRecordColumns(const Page& pg) {
   const int smallest = std::max(1, (full * 4 + 4) / 5);
   RecordColumns c;
   c.font = pg.font;
+  // The widest move and the half-width unit at each size, measured once
+  // whatever the count of columns tried.
+  std::vector<std::pair<int, int>> measured(size_t(std::max(0, full - smallest + 1)), {-1, 0});
+  auto measure = [&](int px) {
+    std::pair<int, int>& m = measured[size_t(full - px)];
+    if (m.first < 0) {
+      QFont font = pg.font;
+      font.setPixelSize(px);
+      const QFontMetrics fm(font);
+      m.first = 0;
+      for (const QString& t : texts) m.first = std::max(m.first, fm.horizontalAdvance(t));
+      m.second = std::max(1, fm.horizontalAdvance(QChar(u'\u3000')) / 2);
+    }
+    return m;
+  };
   // The pitch for n columns in a font of px pixels; 0 when they do not fit.
   auto pitchFor = [&](int n, int px) {
-    QFont font = pg.font;
-    font.setPixelSize(px);
-    const QFontMetrics fm(font);
-    int widest = 0;
-    for (const QString& t : texts) widest = std::max(widest, fm.horizontalAdvance(t));
-    const int unit = std::max(1, fm.horizontalAdvance(QChar(u'\u3000')) / 2);
+    const auto [widest, unit] = measure(px);
     const int least = widest + unit;
     const int pitch = std::max(least, 12 * unit);
     if (room == INT_MAX || int64_t(n - 1) * pitch + widest <= room) return pitch;
@@ -744,6 +793,15 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
   pg.right = width - 5 * pg.m.mm;
   pg.bottom = pg.m.T0 + height - g_nPrintTopMarginMm * pg.m.mm;
   pg.nextPage = nextPage;
+  // A top margin past the middle of the paper leaves the bottom one no
+  // room: the page then runs to the paper's foot. Where the margins leave
+  // not a line's room down or a character's across, nothing more is on the
+  // paper: the print is the one page, its lines unbroken, as before.
+  if (pg.bottom - pg.top < pg.m.L) pg.bottom = pg.m.T0 + height;
+  if (pg.bottom - pg.top < pg.m.L || pg.right - pg.m.X < pg.m.h) {
+    pg.right = INT_MAX;
+    pg.nextPage = nullptr;
+  }
   p.setBackgroundMode(Qt::TransparentMode);
   p.setPen(Qt::black);
   p.setBrush(Qt::NoBrush);

@@ -12,6 +12,7 @@
 #include "app/main_frame.h"
 #include "app/narvo_app.h"
 #include "output/print_job.h"
+#include "output/line_break.h"
 #include "output/print_page.h"
 #include "output/sheet_preview.h"
 #include "record/board.h"
@@ -139,16 +140,6 @@ constexpr int kOneLinePercent = 80;
 
 bool IsBlank(QChar c) { return c == u' ' || c == QChar(0x3000); }
 
-// Lines neither begin with a closing mark nor end with an opening one, and a
-// run of half-width letters and figures (a date, a time) stays whole.
-bool MayBreak(const QString& s, qsizetype at) {
-  static const QString noStart = QString::fromUtf16(u"、。，．,.・：:；;）)」』】〕ー…");
-  static const QString noEnd = QString::fromUtf16(u"（(「『【〔");
-  auto word = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; };
-  return !s[at].isLowSurrogate() && !noStart.contains(s[at]) && !noEnd.contains(s[at - 1]) &&
-         !(word(s[at - 1]) && word(s[at]));
-}
-
 // A break after a blank or a separator, or before an opening bracket, keeps
 // words and names whole.
 bool NaturalBreak(const QString& s, qsizetype at) {
@@ -209,7 +200,7 @@ FittedText FitText(const Sheet& sh, const QString& text, QRect box, double point
   qsizetype best = 0, bestNatural = 0;
   int bestWidth = 0, naturalWidth = 0;
   for (qsizetype at = 1; at < text.size(); ++at) {
-    if (!MayBreak(text, at)) continue;
+    if (!MayBreakLine(text, at)) continue;
     const QStringList lines = SplitAt(text, at);
     if (lines[0].isEmpty() || lines[1].isEmpty()) continue;
     const int w = std::max(nominal.horizontalAdvance(lines[0]), nominal.horizontalAdvance(lines[1]));
@@ -234,7 +225,7 @@ FittedText FitText(const Sheet& sh, const QString& text, QRect box, double point
     qsizetype n = rest.size();
     while (n > 1 && fm.horizontalAdvance(rest.left(n) + mark) > box.width()) --n;
     for (qsizetype k = std::min(n, rest.size() - 1); k > n / 2; --k)
-      if (MayBreak(rest, k)) {
+      if (MayBreakLine(rest, k)) {
         n = k;
         break;
       }

@@ -90,6 +90,8 @@ public:
   std::vector<int> pagesDone;
   int dialogs = 0;
   bool stopEnabled = false;
+  QPageSize paper{QPageSize::A4};
+  QPageLayout::Orientation orientation = QPageLayout::Portrait;
 
   int RunPrintDialog(QPrinter& printer, QWidget*) override {
     ++dialogs;
@@ -122,7 +124,8 @@ private:
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setResolution(resolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageSize(paper);
+    printer.setPageOrientation(orientation);
     printer.setFullPage(true);
     printer.setCopyCount(copies);
     printer.setCollateCopies(collate);
@@ -376,6 +379,9 @@ TEST_F(PrintTest, MarksAndShortNames) {
   EXPECT_EQ(ShortenPrintName(u"abc def", 3), u"abc");
   EXPECT_EQ(ShortenPrintName(u"大山康晴名人", 3), u"大山康");
   EXPECT_EQ(ShortenPrintName(u"abcdefgh", 3), u"abcdef");
+  // Never within a character: a surrogate pair, a letter and its mark.
+  EXPECT_EQ(ShortenPrintName(u"😀😀😀", 3), u"😀😀");
+  EXPECT_EQ(ShortenPrintName(u"かかか\u3099か", 3), u"かかか\u3099");
 }
 
 TEST_F(PrintTest, HandRowsCountNamesPiecesAndCounts) {
@@ -389,6 +395,10 @@ TEST_F(PrintTest, HandRowsCountNamesPiecesAndCounts) {
   EXPECT_EQ(CountHandRows(kGote), 2 + 2);
   g_Record.header.author = u"作者";
   EXPECT_EQ(CountHandRows(kSente), 3 + 2 + 1 + 3);  // 持駒 instead of the name
+  // A name written down has a row for each character, whatever its units.
+  g_Record.header.secondPlayer = u"か\u3099😀";
+  g_bPrintNamesVertical = 1;
+  EXPECT_EQ(CountHandRows(kGote), 3 + 1 + 2);  // mark, が, 😀; free row; なし
 }
 
 // ---- The page on paper ------------------------------------------------------------
@@ -670,6 +680,8 @@ TEST_F(PrintTest, NamesAcrossStayBetweenTheMarginAndTheBoard) {
   const std::u16string fifty =
       u"寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末食う寝る処に住む処藪ら柑子の藪柑子パイポパイ";
   ASSERT_EQ(fifty.size(), 50u);
+  std::u16string closing;
+  for (int k = 0; k < 10; ++k) closing += u"王、（竜）";
   struct Case {
     int chars;  // 印刷先手名字数 and 印刷後手名字数
     std::u16string first, second, secondShort;
@@ -680,6 +692,9 @@ TEST_F(PrintTest, NamesAcrossStayBetweenTheMarginAndTheBoard) {
       {50, fifty, fifty, u"", false},
       {50, fifty, fifty, u"", true},
       {3, u"羽生善治", u"大山康晴", u"長い省略名八文字", false},
+      // Wrapped only where Japanese text may break.
+      {50, closing, closing, u"", false},
+      {50, closing, closing, u"", true},
   };
   g_bPrintNamesVertical = 0;
   g_szPrintBoardHeader = u"%d";
@@ -704,6 +719,9 @@ TEST_F(PrintTest, NamesAcrossStayBetweenTheMarginAndTheBoard) {
     for (const PdfWord& w : words) {
       if (w.box.right() <= m.C * pt) left += w.text;
       else if (w.box.left() >= (m.C + 10 * m.s - 3) * pt) right += w.text;
+      else continue;
+      EXPECT_FALSE(QString::fromUtf16(u"、。）」").contains(w.text[0])) << what << ": " << w.text.toStdString();
+      EXPECT_FALSE(w.text.endsWith(u'（')) << what << ": " << w.text.toStdString();
     }
     auto column = [&](bool first) {
       const std::u16string name = first ? c.first.substr(0, size_t(c.chars))
@@ -972,6 +990,90 @@ TEST_F(PrintTest, RecordPrintKeepsItsColumns) {
       for (size_t k = 0; k < l.columns.size(); ++k) EXPECT_NEAR(l.columns[k], columns[k], 0.5) << i << " " << k;
       // Set smaller to hold the columns, but not much.
       EXPECT_GE(l.height, headerHeight * 0.79) << i;
+    }
+  }
+}
+
+// ---- Where a wrapped line breaks ---------------------------------------------------
+
+// A comment too long for a line wraps, in the position print and the record
+// print, on paper and in the preview, only where Japanese text may break: no
+// line begins with a closing mark, a half-width figure such as 37/59 stays
+// whole, and no character is split from its combining mark or its other half.
+// A word longer than the line is cut between characters.
+TEST_F(PrintTest, WrappedLinesBreakWhereJapaneseTextMay) {
+  Load("long_moves.zr2u");
+  std::u16string comment;
+  for (int k = 0; k < 12; ++k) comment += u"ここで先手は２八飛と引いて（ａｂ）、37/59の形。後手も応じた😀";
+  comment += u"\nhttps://example.com/" + std::u16string(150, u'a') + u"\n";
+  for (int k = 0; k < 40; ++k) comment += u"か\u3099き\u3099e\u0301";
+  ASSERT_EQ(AppendComment(g_Record, 3, comment), 0);
+  GotoMoveNumberOnLine(3);
+  const QString preview = dir.path() + "/preview.pdf";
+  for (int kind : {0, 1})
+    for (bool inPreview : {false, true}) {
+      const std::string what = std::string(kind ? "record" : "position") + (inPreview ? " preview" : "");
+      g_nPrintKind = kind;
+      QString pdf = port.file;
+      if (inPreview) {
+        pdf = preview;
+        PrintPreviewToPdf(preview);
+      } else {
+        ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+      }
+      int figures = 0, marked = 0, as = 0;
+      for (QString line : RunTool("pdftotext", {"-layout", "-l", "1", pdf, "-"}).split(u'\n')) {
+        line.remove(u' ');
+        if (line.isEmpty()) continue;
+        EXPECT_FALSE(QString::fromUtf16(u"、。）」").contains(line[0]) || line[0].isMark())
+            << what << ": " << line.toStdString();
+        figures += int(line.count(u"37/59"_s));
+        marked += int(line.count(QString::fromUtf16(u"か\u3099"))) + int(line.count(u"が"_s));
+        as += int(line.count(u'a'));
+      }
+      EXPECT_EQ(figures, 12) << what;
+      EXPECT_EQ(marked, 40) << what;
+      EXPECT_EQ(as, 150 + 1) << what;  // the long word and example.com
+    }
+}
+
+// Margins that leave little of the paper: a top margin past the middle of
+// the paper, which leaves the bottom one no room, lets each page run to the
+// paper's foot; margins that leave not a line's room down or a character's
+// across print the one page, not a page for every line or character.
+TEST_F(PrintTest, LargeMarginsPrintFullPagesOrOne) {
+  Load("long_moves.zr2u");
+  struct Case {
+    const char* name;
+    int kind, left, top;
+    int pages;  // 0: as many as needed, each but the last full
+  } cases[] = {
+      {"record, top 150", 1, 10, 150, 0}, {"position, top 150", 0, 10, 150, 1},
+      {"record, top 1000", 1, 10, 1000, 1}, {"record, left 1000", 1, 1000, 10, 1},
+  };
+  for (const Case& c : cases) {
+    g_nPrintKind = c.kind;
+    g_nPrintLeftMarginMm = c.left;
+    g_nPrintTopMarginMm = c.top;
+    ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+    const int pages = PdfPages(port.file);
+    if (c.pages) {
+      EXPECT_EQ(pages, c.pages) << c.name;
+      continue;
+    }
+    EXPECT_GT(pages, 1) << c.name;
+    // The lines of a full page, from 150 mm down to the paper's foot.
+    const double pt = 72 / 25.4;
+    for (int page = 1; page < pages; ++page) {
+      QSet<int> tops;
+      double lowest = 0;
+      for (const PdfWord& w : PdfWords(port.file, page)) {
+        tops.insert(int(w.box.top()));
+        lowest = std::max(lowest, w.box.bottom());
+      }
+      EXPECT_GE(tops.size(), 10) << c.name << " page " << page;
+      EXPECT_GT(lowest, 250 * pt) << c.name << " page " << page;
+      EXPECT_LE(lowest, 297 * pt) << c.name << " page " << page;
     }
   }
 }
