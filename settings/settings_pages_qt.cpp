@@ -663,10 +663,11 @@ CImagePage::CImagePage() {
 void CImagePage::DoDataExchange(DataExchange& dx) { dx.Text(fileName, m_strTemplate, 255); }
 
 void CImagePage::OnInitDialog() {
-  // The folders are written with the "/" they end in here.
+  // The folders are written with the "/" they end in here, and named as
+  // this desktop names them.
   const std::u16string lines[] = {
-      u"%M マイ ドキュメントのパス（/付き）   ", u"%E デスクトップのパス（/付き）   ",
-      u"%P マイ　ピクチャーのパス（/付き）   ", u"%K 棋譜のパス（/付き）   ",
+      u"%M ドキュメント フォルダのパス（/付き）   ", u"%E デスクトップのパス（/付き）   ",
+      u"%P ピクチャ フォルダのパス（/付き）   ", u"%K 棋譜のパス（/付き）   ",
       u"%f パス無し棋譜名（拡張子無し） ", u"%F パス付き棋譜名（拡張子無し）  ",
       FormatU16(u"%%D プログラム(%s)のパス（/付き）  ", g_szAppTitle), u"%N 手数    ",
       u"%B 先手（下手）の対局者名   ", u"%W 後手（上手）の対局者名    ",

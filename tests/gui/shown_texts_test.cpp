@@ -192,10 +192,10 @@ QStringList TextsOf(QWidget* shown) {
   return texts;
 }
 
-// Names that have no place on this desktop: Windows programs and paths, and
-// the program under any name but its own.
+// Names that have no place on this desktop: Windows programs, paths and
+// folder names, and the program under any name but its own.
 void ExpectNoForeignNames(const std::string& where, const QStringList& texts) {
-  static const QRegularExpression foreign(uR"(\.exe\b|[A-Za-z]:\\|\\|Program Files|Narvo|NARVO|Velmar)"_s,
+  static const QRegularExpression foreign(uR"(\.exe\b|[A-Za-z]:\\|\\|Program Files|マイ[ 　]?(ドキュメント|ピクチャ)|Narvo|NARVO|Velmar)"_s,
                                           QRegularExpression::CaseInsensitiveOption);
   for (const QString& t : texts) EXPECT_FALSE(foreign.match(t).hasMatch()) << where << ": " << t.toStdString();
 }
