@@ -257,6 +257,9 @@ struct Page {
   int right = INT_MAX, bottom = INT_MAX;
   const std::function<bool()>* nextPage = nullptr;
   bool stopped = false;
+  // The board diagram's size against its normal one (m.s is the square
+  // already so made): below 1 where the paper has no room for it.
+  double board = 1;
 };
 
 int TextWidth(const QFont& font, const std::u16string& text) {
@@ -407,6 +410,32 @@ int MeasurePrintLine(const Page& pg, const std::vector<PrintOp>& ops, size_t i) 
 
 // ---- Board diagram -------------------------------------------------------------------
 
+// A font of the diagram: as much smaller as its squares were made.
+QFont DiagramFont(const Page& pg, QFont font) {
+  if (pg.board < 1) font.setPixelSize(std::max(1, int(font.pixelSize() * pg.board)));
+  return font;
+}
+
+// The squares at 1.4 times the print font's height, or smaller where that
+// would not leave the diagram whole on the paper: the upper hand's room left
+// of the board, the board, its numerals and a column of the lower side's hand
+// within the printable width, the whole diagram within a page's height. All
+// of it becomes smaller alike: the room, the pieces, the numerals, the hands.
+void FitBoardDiagram(Page& pg) {
+  if (pg.right == INT_MAX) return;  // a page without room for a line: as it always was
+  const int s = pg.m.s, room = pg.m.C - pg.m.X - 15;
+  const QFontMetrics hand(MakePrintHandFont(pg.m.dpiY));
+  // The lower hand's column starts at C + 10s - 2 and is a character wide.
+  const int handWidth = hand.horizontalAdvance(QChar(u'飛'));
+  double k = double(pg.right - pg.m.X - 15 + 2) / (room + 10 * s + handWidth);
+  // Its height: 10s + 10 from the line it starts on.
+  k = std::min(k, double(pg.bottom - pg.top - 10) / (10 * s));
+  if (k >= 1) return;
+  pg.m.s = std::max(1, int(s * k));
+  pg.board = std::max(k, double(pg.m.s) / s);
+  pg.m.C = pg.m.X + int(room * pg.board) + 15;
+}
+
 int PenWidth(const Page& pg, double inches, int previewMinimum) {
   int w = int(pg.m.dpiY * inches + 0.5);
   if (!pg.printing) w = std::max(w, previewMinimum);
@@ -415,13 +444,14 @@ int PenWidth(const Page& pg, double inches, int previewMinimum) {
 
 void DrawPrintBoardNumerals(Page& pg, int B) {
   const int s = pg.m.s, C = pg.m.C;
-  QFont font = MakePrintNumeralFont(pg.m.dpiY);
+  QFont font = DiagramFont(pg, MakePrintNumeralFont(pg.m.dpiY));
   QFontMetrics fm(font);
   const bool flipped = g_bBoardFlipped != 0;
+  const int h = QFontMetrics(DiagramFont(pg, pg.font)).height();
   for (int col = 0; col < 9; ++col) {
     std::u16string digit(1, char16_t(flipped ? u'1' + col : u'9' - col));
     int w = fm.horizontalAdvance(Q(digit));
-    DrawTextTop(pg.p, font, C + col * s + (s - w) / 2, B - pg.m.h, digit);
+    DrawTextTop(pg.p, font, C + col * s + (s - w) / 2, B - h, digit);
   }
   for (int row = 0; row < 9; ++row) {
     std::u16string rank(1, g_RankNumerals[flipped ? 9 - row : row + 1]);
@@ -454,7 +484,7 @@ void DrawPrintSquare(Page& pg, int B, int square, int code, bool bold) {
   if (kind == 15 && g_nDragonGlyph) glyph = u"竜";
   if (kind == kKing && first && !g_Record.header.author.empty()) glyph = u"王";
   const std::u16string name = glyph;
-  QFont font = pg.font;
+  QFont font = DiagramFont(pg, pg.font);
   if (bold) font.setWeight(QFont::Bold);
   QFontMetrics fm(font);
   const int freeX = s - fm.horizontalAdvance(Q(name)), freeY = s - fm.height();
@@ -563,7 +593,7 @@ void DrawPrintHands(Page& pg, int B) {
   auto draw = [&](const HandGroups& groups, bool upper) {
     // The edge away from the board that no column passes.
     const int outer = upper ? pg.m.X : pg.right;
-    QFont font = MakePrintHandFont(pg.m.dpiY);
+    QFont font = DiagramFont(pg, MakePrintHandFont(pg.m.dpiY));
     int R = 0, gap = 0, x0 = 0;
     HandGroups columns;
     std::vector<int> widths;
@@ -802,6 +832,7 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
     pg.right = INT_MAX;
     pg.nextPage = nullptr;
   }
+  FitBoardDiagram(pg);
   p.setBackgroundMode(Qt::TransparentMode);
   p.setPen(Qt::black);
   p.setBrush(Qt::NoBrush);

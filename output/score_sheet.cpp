@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -446,11 +447,56 @@ int CountSheetPages() {
 
 std::u16string FormatSheetResult() { return SheetResultText(ReadMainLine()); }
 
-void PrintRecordSheet(QPainter& p, int page, int screenDpiX) {
+namespace {
+
+// What the form takes of the paper at its full size, in millimetres: the
+// form with its margins, and within that what is drawn.
+constexpr double kPageWidth = kX0 + kWidth + kX0, kPageHeight = kY0 + kHeight + kY0;
+constexpr double kLabelAbove = 7;  // the page label over the form
+
+// Where the page is drawn on the paper: at its full size from the paper's
+// corner where the paper holds it with its margins and the printable area
+// holds what is drawn; else uniformly smaller, as large as both allow,
+// centred on the paper and moved in to the printable area.
+QTransform SheetPlacement(QRectF paper, QRectF printable, bool labelled, double dpiX, double dpiY) {
+  const double above = labelled ? kLabelAbove : 0;
+  const QRectF drawnMm(kX0, kY0 - above, kWidth, kHeight + above);
+  const double scale = std::min({1.0, paper.width() / kPageWidth, paper.height() / kPageHeight,
+                                 printable.width() / drawnMm.width(), printable.height() / drawnMm.height()});
+  if (scale <= 0) return {};
+  QPointF at;
+  if (scale < 1)
+    at = paper.center() - QPointF(kPageWidth, kPageHeight) * scale / 2;
+  const QRectF drawn(at + drawnMm.topLeft() * scale, drawnMm.size() * scale);
+  at.rx() += std::max(0.0, printable.left() - drawn.left()) - std::max(0.0, drawn.right() - printable.right());
+  at.ry() += std::max(0.0, printable.top() - drawn.top()) - std::max(0.0, drawn.bottom() - printable.bottom());
+  QTransform t;
+  if (scale == 1 && at.isNull()) return t;
+  t.translate(at.x() * dpiX / 25.4, at.y() * dpiY / 25.4);
+  t.scale(scale, scale);
+  return t;
+}
+
+}  // namespace
+
+void PrintRecordSheet(QPainter& p, int page, int screenDpiX, QSizeF paperMm) {
   p.save();
   p.setBackgroundMode(Qt::TransparentMode);
   const QPaintDevice* device = p.device();
   const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
+  // The paper and its printable area in millimetres, from the paper's corner.
+  QRectF paper(QPointF(), paperMm), printable = paper;
+  if (paperMm.isEmpty()) {
+    if (const auto* paged = dynamic_cast<const QPagedPaintDevice*>(device)) {
+      QPageLayout layout = paged->pageLayout();
+      layout.setUnits(QPageLayout::Millimeter);
+      paper = layout.fullRect();
+      printable = paper.marginsRemoved(layout.minimumMargins());
+    } else {
+      paper = printable = QRectF(0, 0, device->widthMM(), device->heightMM());
+    }
+  }
+  p.setTransform(SheetPlacement(paper, printable, g_nSheetPages > 1, dpiX, dpiY), true);
   if (screenDpiX <= 0) screenDpiX = 96;
   const int lineWidth = std::max(1, dpiX / screenDpiX);
   Sheet sh{p,
@@ -462,7 +508,7 @@ void PrintRecordSheet(QPainter& p, int page, int screenDpiX) {
            QPen(Qt::black, 0)};
   p.setFont(MinchoFont(dpiY, 10));
   if (g_nSheetPages > 1)
-    SheetDrawText(sh, kWidth - 20, -7, FormatU16(u"Page %d / %d", page, g_nSheetPages));
+    SheetDrawText(sh, kWidth - 20, -kLabelAbove, FormatU16(u"Page %d / %d", page, g_nSheetPages));
   DrawForm(sh);
   MainLine line = ReadMainLine();
   DrawHeaderBoxes(sh, line);

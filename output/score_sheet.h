@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include <QSizeF>
+
 class CNarvoView;
 class QPainter;
 
@@ -18,7 +20,9 @@ int CountSheetPages();
 std::u16string FormatSheetResult();
 // One page (1-based) at the painter's resolution; screenDpiX gives the width
 // of the heavier lines (the printer's units per millimetre over the screen's).
-void PrintRecordSheet(QPainter& p, int page, int screenDpiX);
+// The form is drawn on paper of paperMm (empty: the painter's page, when it
+// has one), made uniformly smaller where that paper does not hold it.
+void PrintRecordSheet(QPainter& p, int page, int screenDpiX, QSizeF paperMm = {});
 
 // 棋譜用紙印刷: with the print dialog, or on the default printer without one.
 // 1 done or cancelled; 0 not printed.

@@ -205,6 +205,6 @@ const QImage& SheetPreviewDialog::PageImage(int page, QSize size) {
   slot->image.setDotsPerMeterY(qRound(size.height() / kPaperHeightMm * 1000));
   QPainter p(&slot->image);
   p.setRenderHint(QPainter::TextAntialiasing);
-  PrintRecordSheet(p, page, g_nDpiX);
+  PrintRecordSheet(p, page, g_nDpiX, QSizeF(kPaperWidthMm, kPaperHeightMm));
   return slot->image;
 }

@@ -1476,4 +1476,98 @@ TEST_F(PrintTest, SheetPreviewTurnsThePagesAndPrintsFromThere) {
   EXPECT_EQ(PdfPages(port.file), 3);
 }
 
+// ---- Any paper ---------------------------------------------------------------------
+
+struct Paper {
+  const char* name;
+  QPageSize::PageSizeId size;
+  QPageLayout::Orientation orientation;
+};
+const Paper kPapers[] = {
+    {"A4", QPageSize::A4, QPageLayout::Portrait},       {"A5", QPageSize::A5, QPageLayout::Portrait},
+    {"B5", QPageSize::JisB5, QPageLayout::Portrait},    {"A4 landscape", QPageSize::A4, QPageLayout::Landscape},
+    {"Letter", QPageSize::Letter, QPageLayout::Portrait}};
+
+// Every word of every page of the PDF inside the paper and over no other;
+// returns the characters of all the words, sorted.
+QString ExpectWordsOnPaper(const QString& pdf, const Paper& paper, const std::string& what) {
+  QSizeF size = QPageSize(paper.size).size(QPageSize::Point);
+  if (paper.orientation == QPageLayout::Landscape) size.transpose();
+  const QRectF area = QRectF(QPointF(), size).adjusted(-0.5, -0.5, 0.5, 0.5);
+  QString all;
+  for (int page = 1; page <= PdfPages(pdf); ++page) {
+    const std::vector<PdfWord> words = PdfWords(pdf, page);
+    for (const PdfWord& w : words) {
+      all += w.text;
+      EXPECT_TRUE(area.contains(w.box)) << what << " page " << page << ": " << w.text.toStdString() << " at "
+                                        << w.box.left() << "," << w.box.top() << " - " << w.box.right() << ","
+                                        << w.box.bottom();
+      for (const PdfWord& other : words) {
+        if (&other != &w) {
+          EXPECT_FALSE(w.box.adjusted(0.1, 0.1, -0.1, -0.1).intersects(other.box))
+              << what << " page " << page << ": " << w.text.toStdString() << " over " << other.text.toStdString();
+        }
+      }
+    }
+  }
+  all.remove(u' ');
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+// The score sheet on any paper: the form whole on it, in its proportions, and
+// every word of the A4 print there, on paper and over no other word.
+TEST_F(PrintTest, SheetFitsEveryPaper) {
+  g_Record.header.firstPlayer = u"羽生善治";
+  g_Record.header.secondPlayer = u"大山康晴";
+  g_Record.header.event = u"名人戦";
+  PlayRookMoves(150, 75);
+  AddEnd(kEndResign, 75);  // a second page: the pages are labelled
+  QString a4;
+  for (const Paper& paper : kPapers) {
+    port.paper = QPageSize(paper.size);
+    port.orientation = paper.orientation;
+    ASSERT_EQ(PrintScoreSheet(nullptr, true), 1);
+    ASSERT_EQ(PdfPages(port.file), 2) << paper.name;
+    const QString chars = ExpectWordsOnPaper(port.file, paper, paper.name);
+    if (a4.isEmpty()) a4 = chars;
+    EXPECT_EQ(chars.toStdString(), a4.toStdString()) << paper.name;
+    // The outline: 186 × 268 mm as drawn, with paper all round it.
+    const int dpi = 100;
+    const QImage img = RenderPdf(port.file, 1, dpi);
+    const QRect drawn = DarkBounds(img, img.rect());
+    EXPECT_TRUE(img.rect().adjusted(3, 3, -3, -3).contains(drawn)) << paper.name;
+    const std::vector<int> lines = DarkRuns(img, false, drawn.left() + 3, 0, img.height() - 1);
+    ASSERT_FALSE(lines.empty()) << paper.name;
+    EXPECT_NEAR(double(drawn.width()) / (drawn.bottom() - lines.front()), 186.0 / 268, 0.01) << paper.name;
+  }
+}
+
+// The position print's board diagram with both hands on any paper, in the
+// default print font and in a large one: where the paper has no room for it
+// at its size it is made smaller, and all of it is on the paper, no word over
+// another.
+TEST_F(PrintTest, BoardFitsEveryPaperAndFont) {
+  g_Record.header.firstPlayer = u"羽生善治";
+  g_Record.header.secondPlayer = u"大山康晴";
+  for (uint8_t* hand : {g_Board.hands[0], g_Board.hands[1]}) {
+    hand[kRook] = 1;
+    hand[kPawn] = 3;
+  }
+  for (int points : {16, 36}) {
+    g_fontPrintPt.size = points * 10;
+    for (const Paper& paper : kPapers) {
+      const std::string what = paper.name + (" " + std::to_string(points) + " pt");
+      port.paper = QPageSize(paper.size);
+      port.orientation = paper.orientation;
+      ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+      const QString chars = ExpectWordsOnPaper(port.file, paper, what);
+      // The whole board, the hands and the names.
+      for (const auto& [piece, count] : {std::pair{u'歩', 20}, {u'香', 4}, {u'桂', 4}, {u'銀', 4}, {u'金', 4},
+                                         {u'角', 2}, {u'飛', 4}, {u'玉', 2}, {u'羽', 1}, {u'康', 1}})
+        EXPECT_EQ(chars.count(QChar(piece)), count) << what << " " << QString(QChar(piece)).toStdString();
+    }
+  }
+}
+
 }  // namespace
