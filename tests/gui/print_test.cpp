@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -593,14 +594,18 @@ QString Nfkc(const std::u16string& s) {
   return QString::fromStdU16String(s).normalized(QString::NormalizationForm_KC);
 }
 
-// The preview page, at the screen's resolution, kept as a PDF to be read.
-void PrintPreviewToPdf(const QString& pdf) {
+// What a preview draws, at the screen's resolution on A4, kept as a PDF to be read.
+void DrawToPdf(const QString& pdf, const std::function<void(QPainter&)>& draw) {
   QPdfWriter writer(pdf);
   writer.setResolution(96);
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setPageMargins(QMarginsF());
   QPainter p(&writer);
-  DrawPrintPreviewPage(p, nullptr);
+  draw(p);
+}
+
+void PrintPreviewToPdf(const QString& pdf) {
+  DrawToPdf(pdf, [](QPainter& p) { DrawPrintPreviewPage(p, nullptr); });
 }
 
 // Any line of the template too wide for the paper, the comment's lines
@@ -829,15 +834,7 @@ TEST_F(PrintTest, AMoveIsNeverSplitAcrossLines) {
   for (const Case& c : cases) {
     g_nZr2Style = c.style;
     ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
-    // The preview page, at the screen's resolution, kept as a PDF to be read.
-    {
-      QPdfWriter writer(preview);
-      writer.setResolution(96);
-      writer.setPageSize(QPageSize(QPageSize::A4));
-      writer.setPageMargins(QMarginsF());
-      QPainter p(&writer);
-      DrawPrintPreviewPage(p, nullptr);
-    }
+    PrintPreviewToPdf(preview);
     for (const QString& pdf : {port.file, preview}) {
       const QStringList lines = PdfMoveLines(pdf);
       EXPECT_GE(lines.size(), 3) << c.style;  // at most six moves to a line
@@ -896,13 +893,10 @@ TEST_F(PrintTest, RecordPrintKeepsItsColumns) {
     QString pdf = port.file;
     if (c.preview) {
       pdf = preview;
-      QPdfWriter writer(preview);
-      writer.setResolution(96);
-      writer.setPageSize(QPageSize(QPageSize::A4));
-      writer.setPageMargins(QMarginsF());
-      QPainter p(&writer);
-      p.translate(0, -20);  // the page's outline stands 20 down in the view
-      DrawPrintPreviewPage(p, nullptr);
+      DrawToPdf(preview, [](QPainter& p) {
+        p.translate(0, -20);  // the page's outline stands 20 down in the view
+        DrawPrintPreviewPage(p, nullptr);
+      });
     } else {
       ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
     }
@@ -1369,14 +1363,7 @@ TEST_F(PrintTest, SheetHeaderTextsStayInTheirBoxes) {
         {"開始", {20, 30, 70, 7.5}, c.start},             {"終了", {20, 37.5, 70, 7.5}, c.start},
     };
     ASSERT_EQ(PrintScoreSheet(nullptr, true), 1);
-    {
-      QPdfWriter writer(preview);
-      writer.setResolution(96);
-      writer.setPageSize(QPageSize(QPageSize::A4));
-      writer.setPageMargins(QMarginsF());
-      QPainter p(&writer);
-      PrintRecordSheet(p, 1, 96);
-    }
+    DrawToPdf(preview, [](QPainter& p) { PrintRecordSheet(p, 1, 96); });
     for (const QString& pdf : {port.file, preview}) {
       const std::string where = std::string(c.name) + (pdf == preview ? " (preview)" : "");
       const std::vector<PdfWord> words = PdfWords(pdf);
