@@ -114,7 +114,8 @@ int PrintRecordOrPosition(CNarvoView* view, bool withDialog) {
   }
 
   g_bPrintingInProgress = 1;
-  const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter);
+  const PaperArea area = PaperAreaOf(&printer);
+  const QRectF paper = area.paper;
   const int widthMm = int(paper.width() + 0.5), heightMm = int(paper.height() + 0.5);
   // A printer that makes copies itself gets the page once; otherwise (a PDF
   // file) the page is drawn once per copy.
@@ -136,6 +137,11 @@ int PrintRecordOrPosition(CNarvoView* view, bool withDialog) {
     result = 0;
   } else {
     bool open = true;
+    // The page is laid out from the paper's corner, within what the printer prints.
+    const double perMmX = painter.device()->logicalDpiX() / 25.4, perMmY = painter.device()->logicalDpiY() / 25.4;
+    painter.translate(-area.origin.x() * perMmX, -area.origin.y() * perMmY);
+    const QRectF printable(area.printable.left() * perMmX, area.printable.top() * perMmY,
+                           area.printable.width() * perMmX, area.printable.height() * perMmY);
     for (int page = 1; page <= pages; ++page) {
       if (page > 1 && !printer.newPage()) {
         PrintError(u"印刷エラー(StartPage)");
@@ -146,7 +152,7 @@ int PrintRecordOrPosition(CNarvoView* view, bool withDialog) {
         return !g_bPrintAbort && printer.newPage();
       };
       DrawPrintPages(painter, true, widthMm, heightMm, painter.device()->logicalDpiX(),
-                     painter.device()->logicalDpiY(), &nextPage);
+                     painter.device()->logicalDpiY(), &nextPage, printable);
       if (printer.printerState() == QPrinter::Error || !painter.isActive()) {
         // A page that cannot be finished ends the job; it is never left open.
         PrintError(u"印刷エラー(EndPage)");

@@ -1,10 +1,13 @@
 #include "output/print_page.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
 #include <QFontMetrics>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
 
@@ -801,8 +804,25 @@ void DrawPrintPage(QPainter& p, bool printing, int paperWidthMm, int paperHeight
   DrawPrintPages(p, printing, paperWidthMm, paperHeightMm, dpiX, dpiY, nullptr);
 }
 
+PaperArea PaperAreaOf(const QPaintDevice* device) {
+  PaperArea area;
+  if (const auto* paged = dynamic_cast<const QPagedPaintDevice*>(device)) {
+    QPageLayout layout = paged->pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    area.paper = layout.fullRect();
+    area.printable = area.paper.marginsRemoved(layout.minimumMargins());
+    if (layout.mode() == QPageLayout::StandardMode) {
+      area.printable = layout.paintRect();
+      area.origin = area.printable.topLeft();
+    }
+  } else {
+    area.paper = area.printable = QRectF(0, 0, device->widthMM(), device->heightMM());
+  }
+  return area;
+}
+
 void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeightMm, int dpiX, int dpiY,
-                    const std::function<bool()>* nextPage) {
+                    const std::function<bool()>* nextPage, QRectF printable) {
   if (!printing && g_bPrintingInProgress) return;
   p.save();
   const int width = int(paperWidthMm * dpiX / 25.4);
@@ -819,15 +839,29 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
   // The top margin stands for the bottom one too. Lines wrap only where
   // they would run off the paper (a 5 mm edge no printer prints), so that
   // the move lines keep the layout they have always had.
-  pg.top = pg.y;
   pg.right = width - 5 * pg.m.mm;
   pg.bottom = pg.m.T0 + height - g_nPrintTopMarginMm * pg.m.mm;
+  // A printer that prints nowhere nearer the edges: the margins, the board
+  // with them, move in to its area, and the lines end within it.
+  if (!printable.isEmpty()) {
+    const int left = int(std::ceil(printable.left())), top = int(std::ceil(printable.top()));
+    if (pg.m.X < left) {
+      pg.m.C += left - pg.m.X;
+      pg.m.X = left;
+    }
+    pg.x = pg.m.X;
+    pg.y = std::max(pg.y, top);
+    pg.right = std::min(pg.right, int(printable.right()));
+    pg.bottom = std::min(pg.bottom, int(printable.bottom()));
+  }
+  pg.top = pg.y;
   pg.nextPage = nextPage;
   // A top margin past the middle of the paper leaves the bottom one no
   // room: the page then runs to the paper's foot. Where the margins leave
   // not a line's room down or a character's across, nothing more is on the
   // paper: the print is the one page, its lines unbroken, as before.
-  if (pg.bottom - pg.top < pg.m.L) pg.bottom = pg.m.T0 + height;
+  if (pg.bottom - pg.top < pg.m.L)
+    pg.bottom = printable.isEmpty() ? pg.m.T0 + height : std::min(pg.m.T0 + height, int(printable.bottom()));
   if (pg.bottom - pg.top < pg.m.L || pg.right - pg.m.X < pg.m.h) {
     pg.right = INT_MAX;
     pg.nextPage = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <QFont>
+#include <QRectF>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +65,20 @@ void DrawPrintPage(QPainter& p, bool printing, int paperWidthMm, int paperHeight
                    int dpiY);
 // The same for as many pages as the print needs: nextPage starts the next
 // page and says whether the drawing goes on (null: the first page only).
+// printable (device units from the paper's corner; empty: all but a 5 mm
+// edge) is the part of the paper the printer prints on.
 void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeightMm, int dpiX, int dpiY,
-                    const std::function<bool()>* nextPage);
+                    const std::function<bool()>* nextPage, QRectF printable = {});
+
+// A paint device's paper and the part of it its printer prints on, in
+// millimetres from the paper's corner, and where on the paper the painter's
+// origin lies: a printer whose layout keeps to its margins draws from their
+// corner. A device that is not a printer's page is all paper.
+struct PaperArea {
+  QRectF paper, printable;
+  QPointF origin;
+};
+PaperArea PaperAreaOf(const QPaintDevice* device);
 
 // ▲ and △ turned into ☗ and ☖ when 印刷UNICODE is on.
 std::u16string PrintMarks(std::u16string text);

@@ -5,7 +5,6 @@
 
 #include <QFontMetrics>
 #include <QPageLayout>
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -487,14 +486,11 @@ void PrintRecordSheet(QPainter& p, int page, int screenDpiX, QSizeF paperMm) {
   // The paper and its printable area in millimetres, from the paper's corner.
   QRectF paper(QPointF(), paperMm), printable = paper;
   if (paperMm.isEmpty()) {
-    if (const auto* paged = dynamic_cast<const QPagedPaintDevice*>(device)) {
-      QPageLayout layout = paged->pageLayout();
-      layout.setUnits(QPageLayout::Millimeter);
-      paper = layout.fullRect();
-      printable = paper.marginsRemoved(layout.minimumMargins());
-    } else {
-      paper = printable = QRectF(0, 0, device->widthMM(), device->heightMM());
-    }
+    const PaperArea area = PaperAreaOf(device);
+    paper = area.paper;
+    printable = area.printable;
+    // Drawn from the paper's corner, wherever the printer puts the origin.
+    p.translate(-area.origin.x() * dpiX / 25.4, -area.origin.y() * dpiY / 25.4);
   }
   p.setTransform(SheetPlacement(paper, printable, g_nSheetPages > 1, dpiX, dpiY), true);
   if (screenDpiX <= 0) screenDpiX = 96;

@@ -93,6 +93,10 @@ public:
   bool stopEnabled = false;
   QPageSize paper{QPageSize::A4};
   QPageLayout::Orientation orientation = QPageLayout::Portrait;
+  // A printer that cannot print up to the paper's edges, and a layout that
+  // draws within its margins rather than from the paper's corner.
+  QMarginsF minimumMargins;  // in millimetres
+  bool fullPage = true;
 
   int RunPrintDialog(QPrinter& printer, QWidget*) override {
     ++dialogs;
@@ -127,7 +131,10 @@ private:
     printer.setResolution(resolution);
     printer.setPageSize(paper);
     printer.setPageOrientation(orientation);
-    printer.setFullPage(true);
+    if (!minimumMargins.isNull())
+      printer.setPageLayout(
+          QPageLayout(paper, orientation, minimumMargins, QPageLayout::Millimeter, minimumMargins));
+    printer.setFullPage(fullPage);
     printer.setCopyCount(copies);
     printer.setCollateCopies(collate);
   }
@@ -1477,10 +1484,12 @@ const Paper kPapers[] = {
 
 // Every word of every page of the PDF inside the paper and over no other;
 // returns the characters of all the words, sorted.
-QString ExpectWordsOnPaper(const QString& pdf, const Paper& paper, const std::string& what) {
-  QSizeF size = QPageSize(paper.size).size(QPageSize::Point);
+QString ExpectWordsOnPaper(const QString& pdf, const Paper& paper, const std::string& what,
+                          QMarginsF marginsMm = {}) {
+  QSizeF size = QPageSize(paper.size).size(QPageSize::Millimeter);  // points are rounded
   if (paper.orientation == QPageLayout::Landscape) size.transpose();
-  const QRectF area = QRectF(QPointF(), size).adjusted(-0.5, -0.5, 0.5, 0.5);
+  const QRectF mm = QRectF(QPointF(), size).marginsRemoved(marginsMm);
+  const QRectF area = QRectF(mm.topLeft() * 72 / 25.4, mm.size() * 72 / 25.4).adjusted(-0.5, -0.5, 0.5, 0.5);
   QString all;
   for (int page = 1; page <= PdfPages(pdf); ++page) {
     const std::vector<PdfWord> words = PdfWords(pdf, page);
@@ -1553,6 +1562,43 @@ TEST_F(PrintTest, BoardFitsEveryPaperAndFont) {
       for (const auto& [piece, count] : {std::pair{u'歩', 20}, {u'香', 4}, {u'桂', 4}, {u'銀', 4}, {u'金', 4},
                                          {u'角', 2}, {u'飛', 4}, {u'玉', 2}, {u'羽', 1}, {u'康', 1}})
         EXPECT_EQ(chars.count(QChar(piece)), count) << what << " " << QString(QChar(piece)).toStdString();
+    }
+  }
+}
+
+// A printer that prints no nearer the paper's edges than its margins, with
+// the page laid out from the paper's corner or from within those margins:
+// the position print and the score sheet both keep every word within them.
+TEST_F(PrintTest, PrintsWithinThePrintersMargins) {
+  g_Record.header.firstPlayer = u"羽生善治";
+  g_Record.header.secondPlayer = u"大山康晴";
+  g_Record.header.event = u"名人戦";
+  for (uint8_t* hand : {g_Board.hands[0], g_Board.hands[1]}) {
+    hand[kRook] = 1;
+    hand[kPawn] = 3;
+  }
+  const Paper papers[] = {{"A4", QPageSize::A4, QPageLayout::Portrait},
+                          {"Letter", QPageSize::Letter, QPageLayout::Portrait},
+                          {"A4 landscape", QPageSize::A4, QPageLayout::Landscape},
+                          {"A6", QPageSize::A6, QPageLayout::Portrait}};
+  const QMarginsF margins(6.35, 6.35, 6.35, 6.35);
+  port.minimumMargins = margins;
+  for (bool fullPage : {true, false}) {
+    port.fullPage = fullPage;
+    for (const Paper& paper : papers) {
+      port.paper = QPageSize(paper.size);
+      port.orientation = paper.orientation;
+      const std::string what = paper.name + std::string(fullPage ? " from the corner" : " within the margins");
+      ASSERT_EQ(PrintScoreSheet(nullptr, true), 1);
+      QString chars = ExpectWordsOnPaper(port.file, paper, what + " sheet", margins);
+      EXPECT_TRUE(chars.contains(u'羽')) << what;
+      for (int points : {16, 36}) {
+        g_fontPrintPt.size = points * 10;
+        ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+        chars = ExpectWordsOnPaper(port.file, paper, what + " " + std::to_string(points) + " pt", margins);
+        EXPECT_EQ(chars.count(u'歩'), 20) << what << " " << points;
+        EXPECT_EQ(chars.count(u'羽'), 1) << what << " " << points;
+      }
     }
   }
 }
