@@ -844,6 +844,7 @@ void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeigh
   // A printer that prints nowhere nearer the edges: the margins, the board
   // with them, move in to its area, and the lines end within it.
   if (!printable.isEmpty()) {
+    printable.translate(0, pg.m.T0);
     const int left = int(std::ceil(printable.left())), top = int(std::ceil(printable.top()));
     if (pg.m.X < left) {
       pg.m.C += left - pg.m.X;

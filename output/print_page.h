@@ -65,8 +65,9 @@ void DrawPrintPage(QPainter& p, bool printing, int paperWidthMm, int paperHeight
                    int dpiY);
 // The same for as many pages as the print needs: nextPage starts the next
 // page and says whether the drawing goes on (null: the first page only).
-// printable (device units from the paper's corner; empty: all but a 5 mm
-// edge) is the part of the paper the printer prints on.
+// printable (device units from the paper's corner, below the preview's 20
+// units; empty: all but a 5 mm edge) is the part of the paper the printer
+// prints on.
 void DrawPrintPages(QPainter& p, bool printing, int paperWidthMm, int paperHeightMm, int dpiX, int dpiY,
                     const std::function<bool()>* nextPage, QRectF printable = {});
 

@@ -1567,8 +1567,9 @@ TEST_F(PrintTest, BoardFitsEveryPaperAndFont) {
 }
 
 // A printer that prints no nearer the paper's edges than its margins, with
-// the page laid out from the paper's corner or from within those margins:
-// the position print and the score sheet both keep every word within them.
+// the page laid out from the paper's corner or from within those margins,
+// chosen in the dialog or the default one: the position print and the score
+// sheet both keep every word within them.
 TEST_F(PrintTest, PrintsWithinThePrintersMargins) {
   g_Record.header.firstPlayer = u"羽生善治";
   g_Record.header.secondPlayer = u"大山康晴";
@@ -1589,12 +1590,12 @@ TEST_F(PrintTest, PrintsWithinThePrintersMargins) {
       port.paper = QPageSize(paper.size);
       port.orientation = paper.orientation;
       const std::string what = paper.name + std::string(fullPage ? " from the corner" : " within the margins");
-      ASSERT_EQ(PrintScoreSheet(nullptr, true), 1);
+      ASSERT_EQ(PrintScoreSheet(nullptr, fullPage), 1);
       QString chars = ExpectWordsOnPaper(port.file, paper, what + " sheet", margins);
       EXPECT_TRUE(chars.contains(u'羽')) << what;
       for (int points : {16, 36}) {
         g_fontPrintPt.size = points * 10;
-        ASSERT_EQ(PrintRecordOrPosition(nullptr, true), 1);
+        ASSERT_EQ(PrintRecordOrPosition(nullptr, fullPage), 1);
         chars = ExpectWordsOnPaper(port.file, paper, what + " " + std::to_string(points) + " pt", margins);
         EXPECT_EQ(chars.count(u'歩'), 20) << what << " " << points;
         EXPECT_EQ(chars.count(u'羽'), 1) << what << " " << points;
