@@ -63,6 +63,23 @@ bool PrintDevicePort::DefaultPaperSize(int& widthMm, int& heightMm) {
   return widthMm > 0 && heightMm > 0;
 }
 
+QMarginsF PrintDevicePort::DefaultMinimumMargins() {
+  // Asking the printer takes a printer of its own: once per printer, not
+  // at every redraw of the preview.
+  static QString name;
+  static QMarginsF margins;
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return {};
+  if (info.printerName() != name) {
+    QPrinter printer(info);
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    margins = layout.minimumMargins();
+    name = info.printerName();
+  }
+  return margins;
+}
+
 PrintDevicePort* SetPrintDevicePort(PrintDevicePort* port) {
   PrintDevicePort* before = g_pPort;
   g_pPort = port;
@@ -204,5 +221,10 @@ void DrawPrintPreviewPage(QPainter& p, CNarvoView* view) {
   int widthMm = 210, heightMm = 297;
   PreviewPaper(widthMm, heightMm);
   const QPaintDevice* device = view ? static_cast<QPaintDevice*>(view) : p.device();
-  DrawPrintPage(p, false, widthMm, heightMm, device->logicalDpiX(), device->logicalDpiY());
+  const double perMmX = device->logicalDpiX() / 25.4, perMmY = device->logicalDpiY() / 25.4;
+  // Laid out as the default printer will print it, within its margins.
+  const QRectF printable = QRectF(0, 0, widthMm, heightMm).marginsRemoved(PrintDevices().DefaultMinimumMargins());
+  DrawPrintPages(p, false, widthMm, heightMm, device->logicalDpiX(), device->logicalDpiY(), nullptr,
+                 QRectF(printable.left() * perMmX, printable.top() * perMmY, printable.width() * perMmX,
+                        printable.height() * perMmY));
 }

@@ -2,6 +2,7 @@
 // print dialog (or the default printer), the abort box, one page per copy;
 // and the preview page the board view draws in print preview.
 #pragma once
+#include <QMarginsF>
 #include <QSize>
 #include <QDialog>
 
@@ -22,6 +23,9 @@ public:
   virtual bool UseDefaultPrinter(QPrinter& printer);
   // The paper of the default printer in millimetres; false when there is none.
   virtual bool DefaultPaperSize(int& widthMm, int& heightMm);
+  // The default printer's minimum margins in millimetres: what it cannot
+  // print of the paper's edges (none when there is no printer).
+  virtual QMarginsF DefaultMinimumMargins();
   // Called after each page was drawn (1-based), before the abort flag is read.
   virtual void PageDone(int page) {}
 };

@@ -114,6 +114,7 @@ public:
     h = 297;
     return hasPrinter;
   }
+  QMarginsF DefaultMinimumMargins() override { return minimumMargins; }
   void PageDone(int page) override {
     pagesDone.push_back(page);
     if (page == abortAfter && g_pPrintAbortBox)
@@ -1602,6 +1603,41 @@ TEST_F(PrintTest, PrintsWithinThePrintersMargins) {
       }
     }
   }
+}
+
+// The position preview lays the page out as the default printer will print
+// it: within that printer's margins.
+TEST_F(PrintTest, PositionPreviewKeepsWithinThePrintersMargins) {
+  g_Record.header.firstPlayer = u"羽生善治";
+  g_Record.header.secondPlayer = u"大山康晴";
+  for (uint8_t* hand : {g_Board.hands[0], g_Board.hands[1]}) {
+    hand[kRook] = 1;
+    hand[kPawn] = 3;
+  }
+  g_fontPrintPt.size = 360;
+  g_nPrintLeftMarginMm = 3;
+  port.minimumMargins = QMarginsF(6.35, 6.35, 6.35, 6.35);
+  ASSERT_EQ(PrintRecordOrPosition(nullptr, false), 1);
+  const std::vector<PdfWord> printed = PdfWords(port.file, 1);
+  const QString preview = dir.path() + "/preview.pdf";
+  PrintPreviewToPdf(preview);
+  const std::vector<PdfWord> shown = PdfWords(preview, 1);
+  const double left = 6.35 * 72 / 25.4 - 0.5, right = (210 - 6.35) * 72 / 25.4 + 0.5;
+  for (const auto& [words, what] : {std::pair{&printed, "print"}, {&shown, "preview"}})
+    for (const PdfWord& w : *words) {
+      EXPECT_GE(w.box.left(), left) << what << ": " << w.text.toStdString();
+      EXPECT_LE(w.box.right(), right) << what << ": " << w.text.toStdString();
+    }
+  // The same board in both: its file numerals as far apart.
+  auto across = [](const std::vector<PdfWord>& words) {
+    double nine = 0, one = 0;
+    for (const PdfWord& w : words) {
+      if (w.text == "9") nine = w.box.left();
+      if (w.text == "1") one = w.box.left();
+    }
+    return one - nine;
+  };
+  EXPECT_NEAR(across(shown), across(printed), across(printed) * 0.03);
 }
 
 }  // namespace
