@@ -1512,6 +1512,17 @@ QString ExpectWordsOnPaper(const QString& pdf, const Paper& paper, const std::st
   return all;
 }
 
+// Both players named and a rook and three pawns in each hand: a board
+// diagram with every part of it drawn.
+void SetPlayersAndHands() {
+  g_Record.header.firstPlayer = u"羽生善治";
+  g_Record.header.secondPlayer = u"大山康晴";
+  for (uint8_t* hand : {g_Board.hands[0], g_Board.hands[1]}) {
+    hand[kRook] = 1;
+    hand[kPawn] = 3;
+  }
+}
+
 // The score sheet on any paper: the form whole on it, in its proportions, and
 // every word of the A4 print there, on paper and over no other word.
 TEST_F(PrintTest, SheetFitsEveryPaper) {
@@ -1545,12 +1556,7 @@ TEST_F(PrintTest, SheetFitsEveryPaper) {
 // at its size it is made smaller, and all of it is on the paper, no word over
 // another.
 TEST_F(PrintTest, BoardFitsEveryPaperAndFont) {
-  g_Record.header.firstPlayer = u"羽生善治";
-  g_Record.header.secondPlayer = u"大山康晴";
-  for (uint8_t* hand : {g_Board.hands[0], g_Board.hands[1]}) {
-    hand[kRook] = 1;
-    hand[kPawn] = 3;
-  }
+  SetPlayersAndHands();
   for (int points : {16, 36}) {
     g_fontPrintPt.size = points * 10;
     for (const Paper& paper : kPapers) {
@@ -1572,13 +1578,8 @@ TEST_F(PrintTest, BoardFitsEveryPaperAndFont) {
 // chosen in the dialog or the default one: the position print and the score
 // sheet both keep every word within them.
 TEST_F(PrintTest, PrintsWithinThePrintersMargins) {
-  g_Record.header.firstPlayer = u"羽生善治";
-  g_Record.header.secondPlayer = u"大山康晴";
+  SetPlayersAndHands();
   g_Record.header.event = u"名人戦";
-  for (uint8_t* hand : {g_Board.hands[0], g_Board.hands[1]}) {
-    hand[kRook] = 1;
-    hand[kPawn] = 3;
-  }
   const Paper papers[] = {{"A4", QPageSize::A4, QPageLayout::Portrait},
                           {"Letter", QPageSize::Letter, QPageLayout::Portrait},
                           {"A4 landscape", QPageSize::A4, QPageLayout::Landscape},
@@ -1608,12 +1609,7 @@ TEST_F(PrintTest, PrintsWithinThePrintersMargins) {
 // The position preview lays the page out as the default printer will print
 // it: within that printer's margins.
 TEST_F(PrintTest, PositionPreviewKeepsWithinThePrintersMargins) {
-  g_Record.header.firstPlayer = u"羽生善治";
-  g_Record.header.secondPlayer = u"大山康晴";
-  for (uint8_t* hand : {g_Board.hands[0], g_Board.hands[1]}) {
-    hand[kRook] = 1;
-    hand[kPawn] = 3;
-  }
+  SetPlayersAndHands();
   g_fontPrintPt.size = 360;
   g_nPrintLeftMarginMm = 3;
   port.minimumMargins = QMarginsF(6.35, 6.35, 6.35, 6.35);
