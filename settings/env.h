@@ -51,7 +51,6 @@ constexpr size_t kEnvPathCapacity = 1024;      // long templates
 // is never fewer UTF-16 units), so that none is ever cut into another. A
 // longer one is refused whole, never cut: see EnvPathFits.
 constexpr size_t kEnvFilePathCapacity = PATH_MAX;
-constexpr size_t kEnvFolderCapacity = kEnvFilePathCapacity;
 constexpr size_t kEnvTextCapacity = 256;       // templates, tool menu texts
 constexpr size_t kEnvUserInfoCapacity = 101;   // names of user-defined items
 constexpr size_t kEnvFontFaceCapacity = 256;
@@ -82,7 +81,7 @@ extern const char16_t g_szVersion[];      // "V7.50"
 // The settings file itself
 
 extern std::u16string g_szEnvName;    // base name, "NARVO"; kEnvNameCapacity
-extern std::u16string g_szEnvFolder;  // folder it is written to; kEnvFolderCapacity
+extern std::u16string g_szEnvFolder;  // folder it is written to; kEnvFilePathCapacity
 extern int g_bCmdLineEnv;             // the base name came from /E or /e
 extern int g_bDefaultSettings;        // no settings file could be read at start
 extern int g_bEnvUnreadable;          // one was there but could not be read: it is not written at exit
@@ -90,9 +89,9 @@ extern int g_bEnvUnreadable;          // one was there but could not be read: it
 // ---------------------------------------------------------------------------
 // パス
 
-extern std::u16string g_szRecordFolder;    // 棋譜パス, kEnvFolderCapacity
-extern std::u16string g_szCommFolder;      // 通信パス, kEnvFolderCapacity
-extern std::u16string g_szPositionFolder;  // not in the file; kEnvFolderCapacity
+extern std::u16string g_szRecordFolder;    // 棋譜パス, kEnvFilePathCapacity
+extern std::u16string g_szCommFolder;      // 通信パス, kEnvFilePathCapacity
+extern std::u16string g_szPositionFolder;  // not in the file; kEnvFilePathCapacity
 
 // ---------------------------------------------------------------------------
 // 表示
