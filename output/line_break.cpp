@@ -19,3 +19,5 @@ bool MayBreakLine(const QString& s, qsizetype at) {
   return StartsCharacter(s, at) && !noStart.contains(s[at]) && !noEnd.contains(s[at - 1]) &&
          !(word(s[at - 1]) && word(s[at]));
 }
+
+bool IsBlank(QChar c) { return c == u' ' || c == QChar(0x3000); }

@@ -3,6 +3,9 @@
 #pragma once
 #include <QString>
 
+// A blank, half- or full-width: dropped where a line breaks.
+bool IsBlank(QChar c);
+
 // Whether s[at] begins a character as the reader sees it: not the second
 // half of a surrogate pair, nor a combining mark or a variation selector, nor
 // a part of emoji joined into one.

@@ -349,11 +349,11 @@ void DrawPrintText(Page& pg, const std::u16string& text) {
     const qsizetype end = LineEnd(fm, shown, from, pg.right - pg.x, pg.x > pg.m.X);
     if (end >= shown.size()) break;
     qsizetype cut = end;
-    while (cut > from && (shown[cut - 1] == u' ' || shown[cut - 1] == QChar(0x3000))) --cut;
+    while (cut > from && IsBlank(shown[cut - 1])) --cut;
     if (cut > from) DrawTextTop(pg.p, pg.font, pg.x, pg.y, shown.sliced(from, cut - from).toStdU16String());
     const qsizetype drawn = end - from;
     from = end;
-    while (from < shown.size() && (shown[from] == u' ' || shown[from] == QChar(0x3000))) ++from;
+    while (from < shown.size() && IsBlank(shown[from])) ++from;
     LineBreak(pg);
     width = shown.size() - from <= 2 * drawn + 8 ? fm.horizontalAdvance(shown.sliced(from)) : kWider;
   }
@@ -364,7 +364,7 @@ void DrawPrintText(Page& pg, const std::u16string& text) {
 }
 
 bool IsBlank(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\u3000'; });
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return IsBlank(QChar(c)); });
 }
 
 // A run whose moves stay whole: the line breaks before a move that would pass

@@ -138,8 +138,6 @@ constexpr double kMinPoints = 7;
 // a longer one reads better on two lines at a larger size.
 constexpr int kOneLinePercent = 80;
 
-bool IsBlank(QChar c) { return c == u' ' || c == QChar(0x3000); }
-
 // A break after a blank or a separator, or before an opening bracket, keeps
 // words and names whole.
 bool NaturalBreak(const QString& s, qsizetype at) {
@@ -224,6 +222,7 @@ FittedText FitText(const Sheet& sh, const QString& text, QRect box, double point
     const QString mark = row == rows ? QString::fromUtf16(u"…") : QString();
     qsizetype n = rest.size();
     while (n > 1 && fm.horizontalAdvance(rest.left(n) + mark) > box.width()) --n;
+    while (n > 1 && !StartsCharacter(rest, n)) --n;  // never half a character
     for (qsizetype k = std::min(n, rest.size() - 1); k > n / 2; --k)
       if (MayBreakLine(rest, k)) {
         n = k;
